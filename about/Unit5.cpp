@@ -1,0 +1,62 @@
+#include "about/Unit5.h"
+
+#include <string>
+
+TForm5* Form5 = nullptr;
+
+namespace {
+
+forms::FormDesign AboutDesign() {
+    forms::FormDesign design;
+    design.caption = "クイルマークのバージョン情報";
+    design.bounds = {0, 0, 359, 190};
+    design.border = forms::BorderStyle::Sizeable;
+    design.minimizeButton = true;
+    design.maximizeButton = false;
+    design.color = forms::clYellow;
+    design.position = forms::FormPosition::ScreenCenter;
+    return design;
+}
+
+forms::Font BoldFont(int pixelHeight, forms::Color color) {
+    forms::Font font;
+    font.pixelHeight = pixelHeight;
+    font.bold = true;
+    font.color = color;
+    return font;
+}
+
+}  // namespace
+
+TForm5::TForm5(forms::Application& app)
+    : forms::Form(app, AboutDesign()),
+      Label1(*this, {40, 24, 206, 24}, BoldFont(24, forms::clGreen), "クイルマーク", forms::clYellow, false),
+      Label2(*this, {184, 64, 82, 21}, BoldFont(21, forms::clRed), "Ver " QM_VERSION_TEXT, forms::clYellow, false),
+      Image1(*this, {24, 64, 97, 89}, "IMAGE1", true),
+      Image2(*this, {144, 112, 209, 33}, "IMAGE2", false),
+      LblURL(*this, {106, 159, 247, 13}, BoldFont(13, forms::clBlue), kProjectUrl, forms::clYellow, false) {
+    LblURL.OnClick = [this] { LblURLClick(); };
+    LblURL.OnMouseMove = [this](forms::Point at) { LblURLMouseMove(at); };
+    OnMouseMove = [this](forms::Point at) { FormMouseMove(at); };
+}
+
+void TForm5::LblURLClick() {
+    std::intptr_t code = 0;
+    try {
+        code = App().System().OpenUrl(LblURL.Caption());
+        if (code > 32) return;
+    } catch (...) {
+        // The failure is reported below with the last code obtained.
+    }
+    App().ShowMessage("作者サイトへの接続に失敗しました。" + std::to_string(code));
+}
+
+void TForm5::LblURLMouseMove(forms::Point /*at*/) {
+    LblURL.SetFontColor(forms::clRed);
+    SetCursor(forms::Cursor::HandPoint);
+}
+
+void TForm5::FormMouseMove(forms::Point /*at*/) {
+    LblURL.SetFontColor(forms::clBlue);
+    SetCursor(forms::Cursor::Default);
+}

@@ -1,0 +1,173 @@
+#include "app/Unit3.h"
+
+#include "about/Unit5.h"
+#include "app/menu_captions.h"
+#include "app/paths.h"
+#include "locator/Unit1.h"
+#include "settings/Unit4.h"
+#include "settings/ini_file.h"
+#include "settings/settings_file.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kTrayIconId = 1;
+constexpr const char* kTip = "クイルマーク";
+constexpr const char* kLinkName = "クイルマーク";
+
+forms::FormDesign MainDesign() {
+    forms::FormDesign design;
+    design.caption = "クイルマーク";
+    design.bounds = {0, 0, 0, 0};
+    return design;
+}
+
+}  // namespace
+
+TForm1::TForm1(forms::Application& app)
+    : forms::Form(app, MainDesign()),
+      PopupMenu1(*this, {&MenuStartUp, &MenuSettei, &N2, &MenuTimeTenmetu, &MenuKeyTenmetu, &MenuMoveLength, &N1,
+                         &MenuEnd, &N3, &MenuAbout}),
+      IconData(*this, kTrayIconId, kTip) {
+    OnCreate = [this] { FormCreate(); };
+    OnDestroy = [this] { FormDestroy(); };
+    IconData.OnMessage = [this](int message) { TrayIconMessage(message); };
+    MenuStartUp.OnClick = [this] { MenuStartUpClick(); };
+    MenuSettei.OnClick = [this] { MenuSetteiClick(); };
+    MenuTimeTenmetu.OnClick = [this] { MenuTimeTenmetuClick(); };
+    MenuKeyTenmetu.OnClick = [this] { MenuKeyTenmetuClick(); };
+    MenuMoveLength.OnClick = [this] { MenuMoveLengthClick(); };
+    MenuEnd.OnClick = [this] { MenuEndClick(); };
+    MenuAbout.OnClick = [this] { MenuAboutClick(); };
+}
+
+void TForm1::FormCreate() {
+    IconData.Add();
+    App().OnException = [this](const std::exception* error) { AppException(error); };
+    ScanStartUpFolder();
+    DataDir = settings::ComputeDataDir(App().System());
+    LoadMenuState();
+}
+
+void TForm1::LoadMenuState() {
+    platform::Platform& system = App().System();
+    if (!settings::SettingsFilePresent(system, DataDir)) return;
+    settings::IniFile file(system, settings::SettingsPath(DataDir));
+    using namespace settings;
+    MenuTimeTenmetu.SetChecked(file.ReadBool(kSectionTime, kKeyEnable, true));
+    MenuTimeTenmetu.SetCaption(app::TimeTenmetuCaption(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
+    MenuKeyTenmetu.SetChecked(file.ReadBool(kSectionKey, kKeyEnable, true));
+    MenuKeyTenmetu.SetCaption(app::KeyTenmetuCaption(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex)));
+    MenuMoveLength.SetChecked(file.ReadBool(kSectionUseLength, kKeyEnable, false));
+}
+
+void TForm1::FormDestroy() { IconData.Remove(); }
+
+// Errors that escape a handler are dropped: the handler stops where it failed and the program runs on.
+void TForm1::AppException(const std::exception* /*error*/) {}
+
+void TForm1::TrayIconMessage(int mouseMessage) {
+    switch (mouseMessage) {
+        case forms::kWmLButtonUp:
+            if (!Form4->Visible()) {
+                Form4->SetForeground();
+                Form4->Show();
+            }
+            break;
+        case forms::kWmRButtonUp:
+            SetForeground();
+            PopupMenu1.Popup(App().System().CursorPos());
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const char* section) {
+    item.SetChecked(!item.Checked());
+    liveSetting = item.Checked();
+    settings::EnsureDataDir(App().System(), DataDir);
+    settings::IniFile(App().System(), settings::SettingsPath(DataDir))
+        .WriteBool(section, settings::kKeyEnable, item.Checked());
+}
+
+void TForm1::MenuTimeTenmetuClick() { ToggleFlashMode(MenuTimeTenmetu, Form2->TimeTenmetuOn, settings::kSectionTime); }
+
+void TForm1::MenuKeyTenmetuClick() { ToggleFlashMode(MenuKeyTenmetu, Form2->KeyTenmetuOn, settings::kSectionKey); }
+
+void TForm1::MenuMoveLengthClick() {
+    if (MenuMoveLength.Checked()) {
+        MenuMoveLength.SetChecked(false);
+        Form2->LblMoveLength.SetVisible(false);
+    } else {
+        MenuMoveLength.SetChecked(true);
+        Form2->LastPos = App().System().CursorPos();
+        Form2->MoveLength = 0.0f;
+        Form2->LblMoveLength.SetVisible(true);
+    }
+    Form2->MoveLengthOn = MenuMoveLength.Checked();
+    settings::EnsureDataDir(App().System(), DataDir);
+    settings::IniFile(App().System(), settings::SettingsPath(DataDir))
+        .WriteBool(settings::kSectionUseLength, settings::kKeyEnable, MenuMoveLength.Checked());
+}
+
+void TForm1::MenuSetteiClick() { Form4->Show(); }
+
+void TForm1::MenuAboutClick() { Form5->Show(); }
+
+void TForm1::MenuEndClick() { Close(); }
+
+std::string TForm1::GetSpecialFolder(int folderId) { return App().System().SpecialFolder(folderId); }
+
+std::string TForm1::GetShortcutTarget(const std::string& linkPath) {
+    if (linkPath.empty()) return {};
+    return App().System().ShortcutTarget(linkPath);
+}
+
+std::string TForm1::FindShortcutTo(const std::string& filePath, const std::string& folder) {
+    const std::string wanted = app::LowerCase(app::ExtractFileName(filePath));
+    const std::string searchFolder = app::IncludeTrailingBackslash(folder);
+    for (const std::string& entry : App().System().ListVisibleFiles(searchFolder)) {
+        const std::string name = app::LowerCase(entry);
+        if (name == "." || name == "..") continue;
+        const std::string target = app::LowerCase(GetShortcutTarget(searchFolder + name));
+        if (app::ExtractFileName(target) == wanted) return searchFolder + name;
+    }
+    return {};
+}
+
+void TForm1::ScanStartUpFolder() {
+    const std::string exeName = App().System().ExeName();
+    const std::string folder = GetSpecialFolder(platform::kFolderStartup);
+    StartUpLink = folder.empty() ? std::string() : FindShortcutTo(exeName, folder);
+    const bool registered = app::LowerCase(GetShortcutTarget(StartUpLink)) == app::LowerCase(exeName);
+    MenuStartUp.SetCaption(registered ? kCaptionUnregister : kCaptionRegister);
+}
+
+void TForm1::CreateShortcut(const std::string& target, const std::string& linkName, int folderId) {
+    LinkSaved = false;
+    const std::string folder = GetSpecialFolder(folderId);
+    if (folder.empty()) return;
+    const std::string name = linkName.empty() ? app::ExtractFileName(target) + "へのショートカット" : linkName;
+    const std::string linkPath = app::IncludeTrailingBackslash(folder) + name + ".lnk";
+    if (!App().System().SaveShortcut(linkPath, target, app::ExtractFilePath(target))) return;
+    StartUpLink = linkPath;
+    LinkSaved = true;
+}
+
+void TForm1::MenuStartUpClick() {
+    platform::Platform& system = App().System();
+    if (MenuStartUp.Caption() == kCaptionRegister) {
+        CreateShortcut(system.ExeName(), kLinkName, platform::kFolderStartup);
+        if (LinkSaved) {
+            MenuStartUp.SetCaption(kCaptionUnregister);
+        } else {
+            App().ShowMessage("スタートアップに登録できませんでした。");
+        }
+    } else if (system.DeleteFile(StartUpLink)) {
+        MenuStartUp.SetCaption(kCaptionRegister);
+    } else {
+        App().ShowMessage("スタートアップから削除できませんでした。");
+    }
+}

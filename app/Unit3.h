@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "forms/application.h"
+#include "forms/form.h"
+#include "forms/menu.h"
+#include "forms/tray_icon.h"
+
+inline constexpr const char* kCaptionRegister = "スタートアップに登録(&I)";
+inline constexpr const char* kCaptionUnregister = "スタートアップから削除(&I)";
+
+// The hidden main form: the tray icon, its popup menu and the start-at-logon shortcut.
+class TForm1 : public forms::Form {
+public:
+    explicit TForm1(forms::Application& app);
+
+    std::string DataDir;
+
+    forms::MenuItem MenuStartUp{kCaptionRegister};
+    forms::MenuItem MenuSettei{"設定画面を開く(&S)"};
+    forms::MenuItem N2{"-"};
+    forms::MenuItem MenuTimeTenmetu{"マウス移動停止後30秒で位置を表示する(&T)", true};
+    forms::MenuItem MenuKeyTenmetu{"F2キーを押すと位置を表示する(&K)", true};
+    forms::MenuItem MenuMoveLength{"移動距離を測る(&M)", false};
+    forms::MenuItem N1{"-"};
+    forms::MenuItem MenuEnd{"終了(&E)"};
+    forms::MenuItem N3{"-"};
+    forms::MenuItem MenuAbout{"バージョン情報(&V)"};
+    forms::PopupMenu PopupMenu1;
+    forms::TrayIcon IconData;
+
+    void FormCreate();
+    void FormDestroy();
+    void AppException(const std::exception* error);
+    void TrayIconMessage(int mouseMessage);
+    void MenuStartUpClick();
+    void MenuSetteiClick();
+    void MenuTimeTenmetuClick();
+    void MenuKeyTenmetuClick();
+    void MenuMoveLengthClick();
+    void MenuEndClick();
+    void MenuAboutClick();
+
+    // Start-up folder shortcut.
+    std::string GetSpecialFolder(int folderId);
+    std::string GetShortcutTarget(const std::string& linkPath);
+    std::string FindShortcutTo(const std::string& filePath, const std::string& folder);
+    void CreateShortcut(const std::string& target, const std::string& linkName, int folderId);
+
+    const std::string& StartUpLinkPath() const { return StartUpLink; }
+
+private:
+    void ScanStartUpFolder();
+    void LoadMenuState();
+    void ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const char* section);
+
+    std::string StartUpLink;
+    bool LinkSaved = false;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,73 @@
+#include "forms/application.h"
+
+#include "forms/form.h"
+
+namespace forms {
+
+Application::Application(Toolkit& toolkit, platform::Platform& system) : toolkit_(toolkit), system_(system) {}
+
+Application::~Application() { DestroyForms(); }
+
+void Application::RunCreated(Form& form) {
+    if (form.OnCreate) HandleEvent(form.OnCreate);
+}
+
+void Application::Run() {
+    while (!terminated_) RunOneCycle();
+    DestroyForms();
+}
+
+void Application::RunOneCycle() {
+    toolkit_.ProcessMessages();
+    if (!terminated_) Idle();
+}
+
+void Application::Idle() {
+    bool done = true;
+    idleWait_.reset();
+    if (OnIdle) HandleEvent([&] { OnIdle(done); });
+    if (terminated_) return;
+    if (done) {
+        toolkit_.WaitForInput(std::nullopt);
+    } else if (idleWait_ && *idleWait_ > 0) {
+        toolkit_.WaitForInput(idleWait_);
+    }
+}
+
+void Application::ProcessMessages() { toolkit_.ProcessMessages(); }
+
+void Application::Terminate() {
+    terminated_ = true;
+    toolkit_.WakeUp();
+}
+
+void Application::HandleEvent(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        if (OnException) {
+            OnException(&error);
+        } else {
+            ShowMessage(error.what());
+        }
+    } catch (...) {
+        if (OnException) OnException(nullptr);
+    }
+}
+
+void Application::ShowMessage(const std::string& text) { toolkit_.ShowMessage(Title, text); }
+
+bool Application::AskYesNo(const std::string& title, const std::string& text) {
+    return toolkit_.AskYesNo(title, text);
+}
+
+void Application::DestroyForms() {
+    while (!forms_.empty()) {
+        std::unique_ptr<Form> form = std::move(forms_.back());
+        forms_.pop_back();
+        if (form->OnDestroy) HandleEvent(form->OnDestroy);
+        if (form.get() == mainForm_) mainForm_ = nullptr;
+    }
+}
+
+}  // namespace forms

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "forms/toolkit.h"
+#include "platform/platform.h"
+
+namespace forms {
+
+class Form;
+
+// The application object: title, forms, the message loop with its idle event, and the error policy
+// under which every event handler runs.
+class Application {
+public:
+    Application(Toolkit& toolkit, platform::Platform& system);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    Toolkit& Kit() { return toolkit_; }
+    platform::Platform& System() { return system_; }
+
+    std::string Title;
+    // Called with done = true whenever the queue is empty. A handler that sets done to false is
+    // called again after the pending messages, at the latest after the wait it asked for.
+    std::function<void(bool& done)> OnIdle;
+    // Receives every error that escapes an event handler; without it the error text is shown.
+    std::function<void(const std::exception* error)> OnException;
+
+    // Creates a form, makes the first one the main form, sets the reference and then runs the
+    // form's creation handler, so that the handler can already be reached through the reference.
+    template <class TForm, class... Args>
+    TForm& CreateForm(TForm*& reference, Args&&... args) {
+        auto form = std::make_unique<TForm>(*this, std::forward<Args>(args)...);
+        TForm& created = *form;
+        forms_.push_back(std::move(form));
+        if (!mainForm_) mainForm_ = &created;
+        reference = &created;
+        RunCreated(created);
+        return created;
+    }
+    Form* MainForm() { return mainForm_; }
+
+    // Runs the message loop until the main form closes, then destroys the forms.
+    void Run();
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // For the idle handler: wait for input at most this long before the next idle call.
+    void WaitBeforeNextIdle(std::uint32_t ms) { idleWait_ = ms; }
+
+    // Runs an event handler under the error policy.
+    void HandleEvent(const std::function<void()>& handler);
+
+    void ShowMessage(const std::string& text);
+    bool AskYesNo(const std::string& title, const std::string& text);
+
+    // One round of the loop: pending messages, then the idle event and its wait. For tests.
+    void RunOneCycle();
+    // Destroys the forms (their destruction handlers run), last created first.
+    void DestroyForms();
+
+private:
+    void RunCreated(Form& form);
+    void Idle();
+
+    Toolkit& toolkit_;
+    platform::Platform& system_;
+    std::vector<std::unique_ptr<Form>> forms_;
+    Form* mainForm_ = nullptr;
+    bool terminated_ = false;
+    std::optional<std::uint32_t> idleWait_;
+};
+
+}  // namespace forms

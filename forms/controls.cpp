@@ -1,0 +1,113 @@
+#include "forms/controls.h"
+
+#include <algorithm>
+
+#include "forms/application.h"
+
+namespace forms {
+
+Control::Control(Form& parent, Rect bounds, Font font) : bounds_(bounds), parent_(parent), font_(std::move(font)) {}
+
+void Control::SetBounds(Rect bounds) {
+    bounds_ = bounds;
+    Notify(Prop::Bounds);
+}
+
+void Control::SetVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    Notify(Prop::Visible);
+}
+
+void Control::SetFontColor(Color color) {
+    font_.color = color;
+    Notify(Prop::Font);
+}
+
+void Control::Guarded(const std::function<void()>& handler) { parent_.App().HandleEvent(handler); }
+
+Label::Label(Form& parent, Rect bounds, Font font, std::string caption, Color background, bool opaque)
+    : Control(parent, bounds, std::move(font)), caption_(std::move(caption)), background_(background), opaque_(opaque) {
+    auto peer = parent.App().Kit().CreateLabelPeer(*this);
+    labelPeer_ = peer.get();
+    Attach(std::move(peer));
+    FitToText();
+}
+
+void Label::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    FitToText();
+    Notify(Prop::Caption);
+}
+
+void Label::FitToText() {
+    const Size size = labelPeer_->MeasureText();
+    bounds_.width = size.width;
+    bounds_.height = size.height;
+    Notify(Prop::Bounds);
+}
+
+void Label::UserClick() {
+    if (OnClick) Guarded(OnClick);
+}
+
+void Label::UserMouseMove(Point at) {
+    if (OnMouseMove) Guarded([&] { OnMouseMove(at); });
+}
+
+TrackBar::TrackBar(Form& parent, Rect bounds, TrackBarDesign design)
+    : Control(parent, bounds, parent.Design().font), design_(design), position_(design.position) {
+    Attach(parent.App().Kit().CreateTrackBarPeer(*this));
+}
+
+void TrackBar::SetPosition(int position) {
+    const int clamped = std::clamp(position, design_.min, design_.max);
+    if (clamped == position_) return;
+    position_ = clamped;
+    Notify(Prop::Position);
+    if (OnChange) OnChange();
+}
+
+void TrackBar::UserScrolled(int position) {
+    position_ = std::clamp(position, design_.min, design_.max);
+    if (OnChange) Guarded(OnChange);
+}
+
+RadioGroup::RadioGroup(Form& parent, Rect bounds, Font font, std::string caption, std::vector<std::string> items,
+                       int columns, int itemIndex)
+    : Control(parent, bounds, std::move(font)),
+      caption_(std::move(caption)),
+      items_(std::move(items)),
+      columns_(columns),
+      itemIndex_(itemIndex) {
+    Attach(parent.App().Kit().CreateRadioGroupPeer(*this));
+}
+
+void RadioGroup::SetItemIndex(int index) {
+    const int clamped = std::clamp(index, -1, static_cast<int>(items_.size()) - 1);
+    if (clamped == itemIndex_) return;
+    itemIndex_ = clamped;
+    Notify(Prop::ItemIndex);
+    if (clamped >= 0 && OnClick) OnClick();
+}
+
+void RadioGroup::UserSelected(int index) {
+    Guarded([&] { SetItemIndex(index); });
+}
+
+Button::Button(Form& parent, Rect bounds, Font font, std::string caption)
+    : Control(parent, bounds, std::move(font)), caption_(std::move(caption)) {
+    Attach(parent.App().Kit().CreateButtonPeer(*this));
+}
+
+void Button::UserClick() {
+    if (OnClick) Guarded(OnClick);
+}
+
+Image::Image(Form& parent, Rect bounds, std::string resourceName, bool stretch)
+    : Control(parent, bounds, parent.Design().font), resourceName_(std::move(resourceName)), stretch_(stretch) {
+    Attach(parent.App().Kit().CreateImagePeer(*this));
+}
+
+}  // namespace forms

@@ -1,0 +1,86 @@
+#include "forms/form.h"
+
+#include "forms/application.h"
+
+namespace forms {
+
+Form::Form(Application& app, FormDesign design)
+    : app_(app),
+      design_(std::move(design)),
+      caption_(design_.caption),
+      bounds_(design_.bounds),
+      color_(design_.color),
+      peer_(app.Kit().CreateFormPeer(*this)) {}
+
+Form::~Form() = default;
+
+bool Form::IsMainForm() const { return app_.MainForm() == this; }
+
+void Form::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    peer_->Changed(Prop::Caption);
+}
+
+void Form::SetBounds(Rect bounds) {
+    bounds_ = bounds;
+    peer_->Changed(Prop::Bounds);
+}
+
+void Form::SetColor(Color color) {
+    color_ = color;
+    peer_->Changed(Prop::BackColor);
+}
+
+void Form::SetCursor(Cursor cursor) {
+    cursor_ = cursor;
+    peer_->Changed(Prop::Cursor);
+}
+
+void Form::Show() {
+    if (visible_) {
+        peer_->BringToFront();
+        return;
+    }
+    if (OnShow) OnShow();
+    if (!everShown_ && design_.position == FormPosition::ScreenCenter) {
+        const Point centre = peer_->CentredPosition();
+        bounds_.left = centre.x;
+        bounds_.top = centre.y;
+        peer_->Changed(Prop::Bounds);
+    }
+    everShown_ = true;
+    visible_ = true;
+    peer_->Changed(Prop::Visible);
+}
+
+void Form::Hide() {
+    if (!visible_) return;
+    visible_ = false;
+    peer_->Changed(Prop::Visible);
+}
+
+void Form::Close() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(canClose);
+    if (!canClose) return;
+    if (IsMainForm()) {
+        app_.Terminate();
+    } else {
+        Hide();
+    }
+}
+
+void Form::UserClose() {
+    app_.HandleEvent([this] { Close(); });
+}
+
+void Form::UserMouseMove(Point at) {
+    if (OnMouseMove) app_.HandleEvent([&] { OnMouseMove(at); });
+}
+
+void Form::UserMoved(Point topLeft) {
+    bounds_.left = topLeft.x;
+    bounds_.top = topLeft.y;
+}
+
+}  // namespace forms

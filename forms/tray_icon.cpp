@@ -1,0 +1,28 @@
+#include "forms/tray_icon.h"
+
+#include "forms/application.h"
+#include "forms/form.h"
+
+namespace forms {
+
+TrayIcon::TrayIcon(Form& owner, int id, std::string tip)
+    : owner_(owner), id_(id), tip_(std::move(tip)), peer_(owner.App().Kit().CreateTrayIconPeer(*this)) {}
+
+TrayIcon::~TrayIcon() { Remove(); }
+
+void TrayIcon::Add() {
+    peer_->Add();
+    added_ = true;
+}
+
+void TrayIcon::Remove() {
+    if (!added_) return;
+    peer_->Remove();
+    added_ = false;
+}
+
+void TrayIcon::UserMessage(int mouseMessage) {
+    if (OnMessage) owner_.App().HandleEvent([&] { OnMessage(mouseMessage); });
+}
+
+}  // namespace forms

@@ -1,0 +1,171 @@
+#include "locator/Unit1.h"
+
+#include <string>
+
+#include "app/Unit3.h"
+#include "locator/poll_rules.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+forms::FormDesign MarkerDesign() {
+    forms::FormDesign design;
+    design.caption = "Form2";
+    design.bounds = {0, 0, 50, 50};
+    design.border = forms::BorderStyle::None;
+    design.minimizeButton = false;
+    design.maximizeButton = false;
+    design.color = forms::clBlack;
+    design.blackIsTransparent = true;
+    return design;
+}
+
+forms::Font DistanceFont() {
+    forms::Font font;
+    font.pixelHeight = 12;
+    font.bold = true;
+    font.color = forms::clBlue;
+    return font;
+}
+
+}  // namespace
+
+TForm2::TForm2(forms::Application& app, PacingMode pacing)
+    : forms::Form(app, MarkerDesign()),
+      LblMoveLength(*this, {10, 30, 0, 0}, DistanceFont(), "0", forms::clYellow),
+      pacing_(pacing) {
+    OnCreate = [this] { FormCreate(); };
+    App().OnIdle = [this](bool& done) { ApplicationEvents1Idle(done); };
+}
+
+void TForm2::FormCreate() {
+    platform::Platform& system = App().System();
+    App().ProcessMessages();
+    settings::LoadLiveSettings(system, Form1->DataDir, *this);
+    const std::uint32_t now = system.Ticks();
+    LastPollTick = now;
+    PollSetUp = true;
+    LastPos = system.CursorPos();
+    LastMoveTick = now;
+    SetBounds({LastPos.x + 10, LastPos.y + 10, 50, 50});
+    SetEllipticRegion(50, 50);
+    SetColor(forms::clBlack);
+    MoveLength = 0.0f;
+    LblMoveLength.SetPosition({10, 30});
+    LblMoveLength.SetCaption("0");
+    LblMoveLength.SetVisible(MoveLengthOn);
+    Show();
+}
+
+void TForm2::ShowPosition() {
+    platform::Platform& system = App().System();
+    SetPosition(locator::PlaceMarker({Width(), Height()}, system.CursorPos(), system.PrimaryScreenSize()));
+    MakeTopmostNoActivate();
+    TenmetuStartTick = system.Ticks();
+}
+
+float TForm2::Distance(forms::Point p, forms::Point q) const { return locator::Distance(p, q); }
+
+bool TForm2::KeyDown(int virtualKey) { return virtualKey != 0 && App().System().KeyDown(virtualKey); }
+
+void TForm2::ApplicationEvents1Idle(bool& done) {
+    // Never report done: the loop would then wait for a message and the polls would stop. The wait
+    // asked for here also stands when the poll ends early through an error.
+    done = false;
+    if (!PollSetUp) return;
+    platform::Platform& system = App().System();
+    const std::uint32_t now = system.Ticks();
+    if (locator::TickDistance(now, LastPollTick) < static_cast<std::int32_t>(locator::kPollPeriodMs)) {
+        if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(RemainingBeforePoll(now));
+        return;
+    }
+    LastPollTick = now;
+    if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(locator::kPollPeriodMs);
+    Poll();
+    PaceAfterPoll();
+}
+
+std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
+    const std::int32_t elapsed = locator::TickDistance(now, LastPollTick);
+    if (elapsed < 0) return 1;
+    return locator::kPollPeriodMs - static_cast<std::uint32_t>(elapsed);
+}
+
+void TForm2::Poll() {
+    platform::Platform& system = App().System();
+    SwitchMeasuringByKeys();
+    const int flags = system.CursorFlags();
+    if (flags == platform::kCursorHidden) LblMoveLength.SetVisible(false);
+    const forms::Point pointer = system.CursorPos();
+    if (pointer == LastPos) {
+        if (MoveLengthOn && flags == platform::kCursorShowing) ShowDistance(pointer);
+        const std::int32_t idle = locator::TickDistance(system.Ticks(), LastMoveTick);
+        if (flags == platform::kCursorShowing && TimeTenmetuOn && idle >= 0 &&
+            static_cast<std::uint32_t>(idle) >= TenmetuTime && !TenmetuNow) {
+            StartFlash();
+        }
+        if (KeyTenmetuOn && KeyDown(TenmetuKey) && !TenmetuNow) StartFlash();
+    } else {
+        EndFlash(pointer);
+    }
+    ColourFlash();
+    ResetDistanceOnEscape();
+}
+
+void TForm2::SwitchMeasuringByKeys() {
+    if ((MoveLengthOn && KeyDown(GetLengthOFFKey)) || (!MoveLengthOn && KeyDown(GetLengthONKey))) {
+        Form1->MenuMoveLengthClick();
+    }
+}
+
+void TForm2::ShowDistance(forms::Point pointer) {
+    LblMoveLength.SetCaption(std::to_string(locator::RoundHalfEven(MoveLength)));
+    LblMoveLength.SetVisible(true);
+    const int side = LblMoveLength.Width() + 50;
+    const forms::Point topLeft = locator::PlaceMarker({side, side}, pointer, App().System().PrimaryScreenSize());
+    SetBounds({topLeft.x, topLeft.y, side, side});
+    SetEllipticRegion(side, side);
+    MakeTopmostNoActivate();
+}
+
+void TForm2::StartFlash() {
+    TenmetuNow = true;
+    ShowPosition();
+}
+
+void TForm2::EndFlash(forms::Point pointer) {
+    TenmetuNow = false;
+    TenmetuStartTick = 0;
+    SetColor(forms::clBlack);
+    LblMoveLength.SetVisible(false);
+    if (MoveLengthOn) {
+        MoveLength += Distance(pointer, LastPos);
+        if (MoveLength > locator::kMoveLengthResetBound) MoveLength = 0.0f;
+    }
+    LastPos = pointer;
+    LastMoveTick = App().System().Ticks();
+}
+
+void TForm2::ColourFlash() {
+    if (!TenmetuNow) return;
+    const auto colour = locator::FlashColor(locator::TickDistance(App().System().Ticks(), TenmetuStartTick));
+    if (colour) SetColor(*colour);
+}
+
+void TForm2::ResetDistanceOnEscape() {
+    if (MoveLengthOn && KeyDown(platform::kVkEscape)) {
+        MoveLength = 0.0f;
+        LblMoveLength.SetCaption("0");
+    }
+}
+
+void TForm2::PaceAfterPoll() {
+    platform::Platform& system = App().System();
+    const auto remaining = locator::TimeToNextPoll(LastPollTick, system.Ticks());
+    if (pacing_ == PacingMode::WaitForInputOrPoll) {
+        App().WaitBeforeNextIdle(remaining.value_or(0));
+    } else if (remaining && *remaining > static_cast<std::uint32_t>(locator::kSleepMarginMs)) {
+        system.Sleep(*remaining - locator::kSleepMarginMs);
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "forms/application.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "settings/settings_file.h"
+
+// How the poll waits for its next turn.
+enum class PacingMode {
+    // Sleep until input arrives or the next poll is due, whichever comes first.
+    WaitForInputOrPoll,
+    // Sleep to 3 ms before the next poll, then run the loop without sleeping (kept for comparison).
+    SleepAndSpin,
+};
+
+// The marker window beside the pointer, the home of the live settings, and the poll that makes the
+// marker flash and measures the pointer's travel.
+class TForm2 : public forms::Form, public settings::LiveSettings {
+public:
+    TForm2(forms::Application& app, PacingMode pacing = PacingMode::WaitForInputOrPoll);
+
+    forms::Point LastPos;
+    float MoveLength = 0.0f;
+
+    forms::Label LblMoveLength;
+
+    void FormCreate();
+    void ShowPosition();
+    void ApplicationEvents1Idle(bool& done);
+    float Distance(forms::Point p, forms::Point q) const;
+
+    bool Flashing() const { return TenmetuNow; }
+
+private:
+    void Poll();
+    std::uint32_t RemainingBeforePoll(std::uint32_t now) const;
+    void SwitchMeasuringByKeys();
+    void ShowDistance(forms::Point pointer);
+    void StartFlash();
+    void EndFlash(forms::Point pointer);
+    void ColourFlash();
+    void ResetDistanceOnEscape();
+    void PaceAfterPoll();
+    bool KeyDown(int virtualKey);
+
+    PacingMode pacing_;
+    bool PollSetUp = false;
+    std::uint32_t LastPollTick = 0;
+    std::uint32_t LastMoveTick = 0;
+    std::uint32_t TenmetuStartTick = 0;
+    bool TenmetuNow = false;
+};
+
+extern TForm2* Form2;

@@ -1,0 +1,53 @@
+#include "locator/poll_rules.h"
+
+#include <cmath>
+#include <limits>
+
+namespace locator {
+
+std::int32_t TickDistance(std::uint32_t a, std::uint32_t b) {
+    const auto difference = static_cast<std::int32_t>(a - b);
+    if (difference == std::numeric_limits<std::int32_t>::min()) return difference;
+    return difference < 0 ? -difference : difference;
+}
+
+forms::Point PlaceMarker(forms::Size window, forms::Point pointer, forms::Size screen) {
+    const int left = pointer.x > screen.width - window.width ? pointer.x - window.width + 10 : pointer.x + 10;
+    const int top = pointer.y > screen.height - window.height ? pointer.y - window.height + 10 : pointer.y + 10;
+    return {left, top};
+}
+
+std::optional<forms::Color> FlashColor(std::int32_t sinceFlashStart) {
+    const std::int32_t phase = sinceFlashStart % kFlashCycleMs;
+    if (phase < 0) return std::nullopt;
+    if (phase <= 500) return forms::clRed;
+    if (phase <= 1000) return forms::clGreen;
+    return forms::clBlue;
+}
+
+float Distance(forms::Point p, forms::Point q) {
+    const std::int64_t dx = static_cast<std::int64_t>(p.x) - q.x;
+    const std::int64_t dy = static_cast<std::int64_t>(p.y) - q.y;
+    const std::int64_t sumOfSquares = dx * dx + dy * dy;
+    return static_cast<float>(std::sqrt(static_cast<long double>(sumOfSquares)));
+}
+
+std::int64_t RoundHalfEven(float value) {
+    const double exact = value;
+    // Beyond 2^63 no whole number fits; the total never gets there by pointer travel.
+    if (exact >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+    const double lower = std::floor(exact);
+    const double fraction = exact - lower;
+    auto result = static_cast<std::int64_t>(lower);
+    if (fraction > 0.5 || (fraction == 0.5 && result % 2 != 0)) ++result;
+    return result;
+}
+
+std::optional<std::uint32_t> TimeToNextPoll(std::uint32_t lastPollTick, std::uint32_t now) {
+    if (now < lastPollTick) return std::nullopt;
+    const auto remaining = static_cast<std::int32_t>(lastPollTick + kPollPeriodMs - now);
+    if (remaining <= 0) return std::nullopt;
+    return static_cast<std::uint32_t>(remaining);
+}
+
+}  // namespace locator

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "forms/geometry.h"
+
+namespace platform {
+
+// Raised by a file service that the system refused (missing folder, read-only file, access denied).
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised when the pointer position cannot be read (for example while the secure desktop has the input).
+class PointerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Held for the whole run; the system releases it when the process ends.
+class InstanceLock {
+public:
+    virtual ~InstanceLock() = default;
+};
+
+enum class LockResult { Acquired, HeldElsewhere };
+
+// Shell folder ids (the CSIDL values the program uses).
+inline constexpr int kFolderStartup = 7;
+inline constexpr int kFolderPersonal = 5;
+inline constexpr int kFolderProfile = 0x28;
+
+// Virtual-key codes read by the poll.
+inline constexpr int kVkEscape = 0x1B;
+inline constexpr int kVkF1 = 0x70;
+
+// Pointer state flags as the poll reads them: 0 hidden, exactly 1 shown, anything else neither.
+inline constexpr int kCursorHidden = 0;
+inline constexpr int kCursorShowing = 1;
+
+// Operating-system services. The program's units reach the system only through this interface.
+// Paths are UTF-8 text with "\" as the separator; a backend maps them to its own file system.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Milliseconds since the system started, wrapping at 2^32.
+    virtual std::uint32_t Ticks() = 0;
+    // Blocks the calling thread; only the literal sleep-and-spin pacing uses it.
+    virtual void Sleep(std::uint32_t ms) = 0;
+
+    virtual forms::Point CursorPos() = 0;  // throws PointerError
+    virtual int CursorFlags() = 0;         // a failed read counts as hidden
+    virtual bool KeyDown(int virtualKey) = 0;
+    virtual forms::Size PrimaryScreenSize() = 0;
+
+    // Takes the named lock without waiting. Any failure to create it lets the caller run as the only copy.
+    virtual LockResult AcquireSingleInstance(const std::string& name, std::unique_ptr<InstanceLock>& held) = 0;
+
+    // A shell folder's path without a trailing "\"; empty when the shell cannot tell.
+    virtual std::string SpecialFolder(int folderId) = 0;
+    // The full path of the running executable.
+    virtual std::string ExeName() = 0;
+
+    virtual bool FileExists(const std::string& path) = 0;
+    virtual bool DirectoryExists(const std::string& path) = 0;
+    virtual void ForceDirectories(const std::string& path) = 0;  // result deliberately not reported
+    virtual std::optional<std::string> ReadFileBytes(const std::string& path) = 0;
+    // Replaces the file's whole content or leaves it as it was; never leaves a half-written file.
+    // Creates a missing file but never a missing folder; refuses a read-only file. Throws FileError.
+    virtual void ReplaceFileContents(const std::string& path, const std::string& bytes) = 0;
+    virtual bool DeleteFile(const std::string& path) = 0;
+    // Names of the folder's entries that are neither hidden, system files nor folders, in the
+    // order the file system returns them.
+    virtual std::vector<std::string> ListVisibleFiles(const std::string& folder) = 0;
+
+    // The target stored in a shortcut file, environment variables unexpanded; empty when the file
+    // cannot be read as a shortcut.
+    virtual std::string ShortcutTarget(const std::string& linkPath) = 0;
+    // Writes a shortcut with the given target and working directory, replacing a file of that name.
+    virtual bool SaveShortcut(const std::string& linkPath, const std::string& target,
+                              const std::string& workingDirectory) = 0;
+
+    // Hands the address to the system's handler. Returns the shell's code: above 32 is success.
+    virtual std::intptr_t OpenUrl(const std::string& url) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "settings/settings_file.h"
+
+#include "settings/ini_file.h"
+
+namespace settings {
+
+namespace {
+
+constexpr const char* kDataSubfolder = "\\ユウナギ堂\\QuillmarkData";
+
+std::string FolderOf(const std::string& path) {
+    const auto separator = path.find_last_of("\\:");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+// A key fix-up is a repair of the file; when the system refuses it the loaded values still hold.
+void WriteFixUp(IniFile& file, const char* key) {
+    try {
+        file.WriteInteger(kSectionLength, key, kDefaultKeyIndex);
+    } catch (const platform::FileError&) {
+    }
+}
+
+}  // namespace
+
+std::string ComputeDataDir(platform::Platform& system) {
+    std::string base = system.SpecialFolder(platform::kFolderPersonal);
+    if (base.empty()) base = system.SpecialFolder(platform::kFolderProfile);
+    if (base.empty()) base = FolderOf(system.ExeName());
+    return base + kDataSubfolder;
+}
+
+std::string SettingsPath(const std::string& dataDir) { return dataDir + "\\Settei.ini"; }
+
+bool SettingsFilePresent(platform::Platform& system, const std::string& dataDir) {
+    return system.FileExists(SettingsPath(dataDir));
+}
+
+void EnsureDataDir(platform::Platform& system, const std::string& dataDir) {
+    if (!system.DirectoryExists(dataDir)) system.ForceDirectories(dataDir);
+}
+
+std::optional<int> KeyIndexToVK(int index) {
+    if (index < 0 || index > 11) return std::nullopt;
+    return platform::kVkF1 + index;
+}
+
+void AssignKey(int& field, int index) {
+    if (const auto vk = KeyIndexToVK(index)) field = *vk;
+}
+
+std::string FormatTenmetuTime(int seconds) {
+    const int minutes = seconds / 60;
+    const int rest = seconds - 60 * minutes;
+    std::string text;
+    if (minutes != 0) text += std::to_string(minutes) + "分";
+    if (rest != 0) text += std::to_string(rest) + "秒";
+    return text;
+}
+
+void LoadLiveSettings(platform::Platform& system, const std::string& dataDir, LiveSettings& live) {
+    if (!SettingsFilePresent(system, dataDir)) {
+        live.TenmetuTime = kDefaultTimeSeconds * 1000;
+        live.TenmetuKey = kVkF2;
+        live.GetLengthONKey = kVkF3;
+        live.GetLengthOFFKey = kVkF4;
+        live.TimeTenmetuOn = true;
+        live.KeyTenmetuOn = true;
+        live.MoveLengthOn = false;
+        return;
+    }
+    IniFile file(system, SettingsPath(dataDir));
+    const int seconds = file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds);
+    live.TenmetuTime = static_cast<std::uint32_t>(seconds) * 1000u;
+    AssignKey(live.TenmetuKey, file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex));
+    AssignKey(live.GetLengthONKey, file.ReadInteger(kSectionLength, kKeyOn, kDefaultOnKeyIndex));
+    if (live.TenmetuKey == kVkF3) {
+        live.GetLengthONKey = kVkF2;
+        WriteFixUp(file, kKeyOn);
+    }
+    AssignKey(live.GetLengthOFFKey, file.ReadInteger(kSectionLength, kKeyOff, kDefaultOffKeyIndex));
+    if (live.TenmetuKey == kVkF4) {
+        live.GetLengthOFFKey = kVkF2;
+        WriteFixUp(file, kKeyOff);
+    }
+    live.TimeTenmetuOn = file.ReadBool(kSectionTime, kKeyEnable, true);
+    live.KeyTenmetuOn = file.ReadBool(kSectionKey, kKeyEnable, true);
+    live.MoveLengthOn = file.ReadBool(kSectionUseLength, kKeyEnable, false);
+}
+
+}  // namespace settings

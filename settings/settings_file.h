@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace settings {
+
+// Sections and keys of Settei.ini.
+inline constexpr const char* kSectionTime = "TimeTenmetu";
+inline constexpr const char* kSectionKey = "KeyTenmetu";
+inline constexpr const char* kSectionLength = "GetLength";
+inline constexpr const char* kSectionUseLength = "UseMoveLength";
+inline constexpr const char* kKeyEnable = "Enable";
+inline constexpr const char* kKeyTime = "Time";
+inline constexpr const char* kKeyKey = "Key";
+inline constexpr const char* kKeyOn = "ONKey";
+inline constexpr const char* kKeyOff = "OFFKey";
+
+inline constexpr int kDefaultTimeSeconds = 30;
+inline constexpr int kDefaultKeyIndex = 1;
+inline constexpr int kDefaultOnKeyIndex = 2;
+inline constexpr int kDefaultOffKeyIndex = 3;
+
+inline constexpr int kVkF2 = 0x71;
+inline constexpr int kVkF3 = 0x72;
+inline constexpr int kVkF4 = 0x73;
+
+// The live settings the poll works with, filled at start and changed together with the file.
+struct LiveSettings {
+    bool TimeTenmetuOn = false;
+    bool KeyTenmetuOn = false;
+    std::uint32_t TenmetuTime = 0;  // milliseconds
+    int TenmetuKey = 0;             // virtual-key code, 0 = no key
+    int GetLengthONKey = 0;
+    int GetLengthOFFKey = 0;
+    bool MoveLengthOn = false;
+};
+
+// The folder that holds Settei.ini: the Documents folder, followed by "\ユウナギ堂\QuillmarkData".
+// Never a path relative to a drive root: without a Documents folder the user's profile folder
+// stands in, and without that the executable's folder.
+std::string ComputeDataDir(platform::Platform& system);
+std::string SettingsPath(const std::string& dataDir);
+bool SettingsFilePresent(platform::Platform& system, const std::string& dataDir);
+// Creates the folder with every missing parent; a failure shows later as a failed write.
+void EnsureDataDir(platform::Platform& system, const std::string& dataDir);
+
+// F1..F12 for the indexes 0..11; any other index has no key.
+std::optional<int> KeyIndexToVK(int index);
+// Sets the field to the index's key, or leaves it when the index has none.
+void AssignKey(int& field, int index);
+
+// "1分30秒" and the like; a part that is 0 is left out.
+std::string FormatTenmetuTime(int seconds);
+
+// Fills the live settings from Settei.ini, or the defaults without it. Keeps the show key apart from
+// the measuring keys by writing F2 over a clashing on or off key; a refused fix-up write leaves the
+// values in hand in force.
+void LoadLiveSettings(platform::Platform& system, const std::string& dataDir, LiveSettings& live);
+
+}  // namespace settings

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "forms/toolkit.h"
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace fake {
+
+// Named locks shared by the fake systems of one test, standing for one logon session.
+using LockTable = std::set<std::string>;
+
+// A system with a clock, pointer and keys that the test moves by hand, and real files in a
+// temporary folder. Shortcuts are small text files that only this fake reads and writes.
+class FakeSystem : public platform::Platform {
+public:
+    explicit FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks = nullptr);
+
+    std::uint32_t now = 1000;
+    forms::Point cursor{100, 100};
+    int cursorFlags = platform::kCursorShowing;
+    bool cursorReadFails = false;
+    std::set<int> keysDown;
+    forms::Size screen{1920, 1080};
+    std::map<int, std::string> folders;  // shell folder id -> path ("\" separators)
+    std::string exeName = "C:\\Tools\\Quillmark\\quillmark.exe";
+    std::function<std::intptr_t(const std::string&)> openUrl = [](const std::string&) { return 42; };
+    std::vector<std::string> openedUrls;
+    std::vector<std::uint32_t> sleeps;
+    int keyReads = 0;
+
+    std::string Folder(int id) const { return folders.at(id); }
+    static std::filesystem::path Native(const std::string& path);
+
+    std::uint32_t Ticks() override { return now; }
+    void Sleep(std::uint32_t ms) override;
+    forms::Point CursorPos() override;
+    int CursorFlags() override { return cursorReadFails ? platform::kCursorHidden : cursorFlags; }
+    bool KeyDown(int virtualKey) override;
+    forms::Size PrimaryScreenSize() override { return screen; }
+    platform::LockResult AcquireSingleInstance(const std::string& name,
+                                               std::unique_ptr<platform::InstanceLock>& held) override;
+    std::string SpecialFolder(int folderId) override;
+    std::string ExeName() override { return exeName; }
+    bool FileExists(const std::string& path) override { return files_.FileExists(path); }
+    bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
+    void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
+    std::optional<std::string> ReadFileBytes(const std::string& path) override { return files_.ReadFileBytes(path); }
+    void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
+        files_.ReplaceFileContents(path, bytes);
+    }
+    bool DeleteFile(const std::string& path) override { return files_.DeleteFile(path); }
+    std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
+        return files_.ListVisibleFiles(folder);
+    }
+    std::string ShortcutTarget(const std::string& linkPath) override;
+    bool SaveShortcut(const std::string& linkPath, const std::string& target,
+                      const std::string& workingDirectory) override;
+    std::intptr_t OpenUrl(const std::string& url) override;
+
+    // Writes a shortcut file as SaveShortcut does, for arranging a test.
+    static void WriteShortcut(const std::string& linkPath, const std::string& target, const std::string& workDir);
+    static std::optional<std::string> ShortcutWorkingDirectory(const std::string& linkPath);
+
+private:
+    std::filesystem::path root_;
+    std::shared_ptr<LockTable> locks_;
+    platform::PosixFiles files_;
+};
+
+struct Box {
+    std::string kind;  // "notice", "message" or "question"
+    std::string title;
+    std::string text;
+};
+
+struct MenuSnapshotItem {
+    std::string caption;
+    bool checked;
+};
+
+// A headless window system: peers keep what they were told, boxes are recorded and answered from a
+// script, and waiting moves the fake clock.
+class FakeToolkit : public forms::Toolkit {
+public:
+    explicit FakeToolkit(FakeSystem& system) : system_(system) {}
+
+    std::unique_ptr<forms::FormPeer> CreateFormPeer(forms::Form& form) override;
+    std::unique_ptr<forms::LabelPeer> CreateLabelPeer(forms::Label& label) override;
+    std::unique_ptr<forms::Peer> CreateTrackBarPeer(forms::TrackBar& trackBar) override;
+    std::unique_ptr<forms::Peer> CreateRadioGroupPeer(forms::RadioGroup& group) override;
+    std::unique_ptr<forms::Peer> CreateButtonPeer(forms::Button& button) override;
+    std::unique_ptr<forms::Peer> CreateImagePeer(forms::Image& image) override;
+    std::unique_ptr<forms::PopupMenuPeer> CreatePopupMenuPeer(forms::PopupMenu& menu) override;
+    std::unique_ptr<forms::TrayIconPeer> CreateTrayIconPeer(forms::TrayIcon& icon) override;
+
+    void ProcessMessages() override;
+    void WaitForInput(std::optional<std::uint32_t> timeoutMs) override;
+    void WakeUp() override { ++wakeUps; }
+
+    void ShowNotice(const std::string& title, const std::string& text) override;
+    void ShowMessage(const std::string& title, const std::string& text) override;
+    bool AskYesNo(const std::string& title, const std::string& text) override;
+
+    // A user action, run by the next ProcessMessages.
+    void Post(std::function<void()> action) { queue.push_back(std::move(action)); }
+
+    std::deque<std::function<void()>> queue;
+    std::vector<Box> boxes;
+    std::deque<bool> answers;  // for AskYesNo; no answer means "No"
+    std::vector<std::optional<std::uint32_t>> waits;
+    int wakeUps = 0;
+    // The item the user chooses in the next popup menu (-1: dismissed); run during Track.
+    std::function<int()> choosePopupItem = [] { return -1; };
+    std::optional<forms::Point> lastPopupAt;
+    std::vector<MenuSnapshotItem> lastPopupItems;
+    std::map<const forms::Form*, int> regionsSet;
+    std::map<const forms::Form*, int> topmostCalls;
+    std::map<const forms::Form*, int> foregroundCalls;
+    std::map<const forms::Form*, int> frontCalls;
+    bool trayIconShown = false;
+    int trayIconAdds = 0;
+
+private:
+    FakeSystem& system_;
+};
+
+}  // namespace fake

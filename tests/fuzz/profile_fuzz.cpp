@@ -1,0 +1,112 @@
+// libFuzzer target for the profile (INI) text functions.
+//
+// Input: file text, section, key and value separated by NUL bytes; the value takes the rest of the
+// input. Parts that are missing get fixed names, so a plain .ini file is a useful input on its own.
+// The first four bytes also give an integer for the format/parse round trip.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "settings/profile.h"
+
+namespace {
+
+struct Input {
+    std::string_view text;
+    std::string_view section = "Options";
+    std::string_view key = "Interval";
+    std::string_view value = "30";
+};
+
+// Cuts the next NUL-terminated part off the front of `rest`; the last part is what remains.
+std::string_view NextPart(std::string_view& rest) {
+    const std::size_t end = rest.find('\0');
+    const std::string_view part = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    return part;
+}
+
+Input Split(std::string_view data) {
+    Input input;
+    input.text = NextPart(data);
+    if (data.data() == nullptr || data.empty()) return input;
+    input.section = NextPart(data);
+    if (data.empty()) return input;
+    input.key = NextPart(data);
+    if (data.empty()) return input;
+    input.value = data;
+    return input;
+}
+
+int IntegerFrom(std::string_view data) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, data.data(), data.size() < sizeof bits ? data.size() : sizeof bits);
+    return static_cast<int>(bits);
+}
+
+// The same blanks that the profile reader skips.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+
+bool IsPlainName(std::string_view s) {
+    return !s.empty() && !IsBlank(s.front()) && !IsBlank(s.back()) && s.front() != ';' && s.front() != '[' &&
+           !HasLineBreakOrNul(s);
+}
+
+bool IsQuoteWrapped(std::string_view s) {
+    return s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front();
+}
+
+bool IsPlainValue(std::string_view s) {
+    if (HasLineBreakOrNul(s) || IsQuoteWrapped(s)) return false;
+    return s.empty() || (!IsBlank(s.front()) && !IsBlank(s.back()));
+}
+
+// Whether a written entry must read back exactly as written.
+bool IsWriteable(const Input& in) {
+    return IsPlainName(in.section) && in.section.find(']') == in.section.npos && IsPlainName(in.key) &&
+           in.key.find('=') == in.key.npos && IsPlainValue(in.value);
+}
+
+void Require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "profile_fuzz: %s\n", what);
+    std::abort();
+}
+
+void CheckWrite(const Input& in) {
+    const auto before = settings::ReadProfileString(in.text, in.section, in.key);
+    const std::string written = settings::WriteProfileString(in.text, in.section, in.key, in.value);
+    if (!IsWriteable(in)) return;
+    Require(settings::ReadProfileString(written, in.section, in.key) == in.value, "written value reads back");
+    Require(settings::WriteProfileString(written, in.section, in.key, in.value) == written, "write is stable");
+    // Adding an entry only inserts: nothing of the old text may go.
+    if (!before) Require(written.size() > in.text.size(), "adding an entry keeps the old text");
+}
+
+void CheckIntegers(std::string_view data, const Input& in) {
+    const int n = IntegerFrom(data);
+    Require(settings::ParseProfileInteger(settings::FormatProfileInteger(n), n ^ 1) == n, "integer round trip");
+    const int parsed = settings::ParseProfileInteger(in.value, 0);
+    if (parsed == settings::ParseProfileInteger(in.value, 1)) {
+        Require(settings::ParseProfileInteger(settings::FormatProfileInteger(parsed), ~parsed) == parsed,
+                "parsed integer round trip");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const Input input = Split(bytes);
+    CheckWrite(input);
+    CheckIntegers(bytes, input);
+    return 0;
+}
