@@ -8,7 +8,8 @@ Program::Program(forms::Toolkit& toolkit, platform::Platform& system, ProgramOpt
     : toolkit_(toolkit), system_(system), options_(options) {}
 
 Program::~Program() {
-    if (app_) app_->DestroyForms();
+    if (!app_) return;
+    app_->DestroyForms();
     Form1 = nullptr;
     Form2 = nullptr;
     Form4 = nullptr;

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 // A file descriptor that is closed when it goes out of scope.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -44,11 +44,13 @@ public:
         return result;
     }
 
-private:
+  private:
     int fd_;
 };
 
-bool IsWritable(mode_t mode) { return (mode & 0222) != 0; }
+bool IsWritable(mode_t mode) {
+    return (mode & 0222) != 0;
+}
 
 std::string FolderOf(const std::string& nativePath) {
     const fs::path folder = fs::path(nativePath).parent_path();
@@ -58,7 +60,7 @@ std::string FolderOf(const std::string& nativePath) {
 // The new content is written to this file beside the target, then renamed over it, so the target is
 // either wholly old or wholly new. The file is removed again unless it was renamed.
 class TempFile {
-public:
+  public:
     TempFile(const std::string& folder, const std::string& targetName) : fd_(Create(folder, targetName)) {}
     ~TempFile() {
         if (!renamed_) {
@@ -89,7 +91,7 @@ public:
         renamed_ = true;
     }
 
-private:
+  private:
     // A hidden name ("." first) so that a file left by a crash does not show up among the visible files.
     int Create(const std::string& folder, const std::string& targetName) {
         std::random_device random;
@@ -171,12 +173,15 @@ void PosixFiles::ReplaceFileContents(const std::string& path, const std::string&
     SyncFolder(folder);
 }
 
-bool PosixFiles::DeleteFile(const std::string& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+bool PosixFiles::DeleteFile(const std::string& path) {
+    return ::unlink(NativePath(path).c_str()) == 0;
+}
 
 std::vector<std::string> PosixFiles::ListVisibleFiles(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(NativePath(folder), error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(NativePath(folder), error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         std::error_code typeError;
         if (name.starts_with(".") || !it->is_regular_file(typeError)) continue;

@@ -24,8 +24,8 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
     std::optional<std::string> text = system_.ReadFileBytes(path_);
     // A file that exists but cannot be read must not be replaced by one holding only this entry.
     if (!text && system_.FileExists(path_)) throw platform::FileError("cannot read " + path_);
-    system_.ReplaceFileContents(path_,
-                                WriteProfileString(text.value_or(""), section, key, FormatProfileInteger(value)));
+    system_.ReplaceFileContents(
+        path_, WriteProfileString(text.value_or(""), section, key, FormatProfileInteger(value)));
 }
 
 void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {

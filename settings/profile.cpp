@@ -39,7 +39,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Bytes outside ASCII are compared as they are: the text is never decoded.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -70,7 +72,9 @@ std::vector<Line> SplitLines(std::string_view text) {
     return lines;
 }
 
-bool IsBlankLine(const Line& line) { return Trim(line.content).empty(); }
+bool IsBlankLine(const Line& line) {
+    return Trim(line.content).empty();
+}
 
 // The name of the section a header line opens: the text between "[" and the last "]". A line that
 // starts with "[" but has no "]" is not a header (Wine reads it as an ordinary line).
@@ -116,7 +120,8 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
     return found;
 }
 
-std::optional<std::size_t> FindEntry(const std::vector<Line>& lines, SectionSpan section, std::string_view key) {
+std::optional<std::size_t> FindEntry(const std::vector<Line>& lines, SectionSpan section,
+                                     std::string_view key) {
     for (std::size_t i = section.header + 1; i < section.end; ++i) {
         const auto entry = ParseEntry(lines[i].content);
         if (entry && EqualsIgnoringCase(entry->key, key)) return i;
@@ -134,7 +139,8 @@ std::size_t InsertionPoint(const std::vector<Line>& lines, SectionSpan section) 
 }
 
 std::string_view Unquote(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
     }
     return value;
@@ -147,7 +153,9 @@ std::string EntryLine(std::string_view key, std::string_view value) {
     return line;
 }
 
-void AppendLine(std::string& out, const Line& line) { out.append(line.content).append(line.ending); }
+void AppendLine(std::string& out, const Line& line) {
+    out.append(line.content).append(line.ending);
+}
 
 // Lines before `at` as they were (a last one without an ending gets CR LF), then `newLines`, then the
 // lines from `at + replaced` on as they were.
@@ -163,7 +171,8 @@ std::string Splice(const std::vector<Line>& lines, std::size_t at, std::size_t r
     return out;
 }
 
-std::string AppendSection(const std::vector<Line>& lines, std::string_view section, std::string_view entryLine) {
+std::string AppendSection(const std::vector<Line>& lines, std::string_view section,
+                          std::string_view entryLine) {
     std::string newLines;
     if (!lines.empty() && !IsBlankLine(lines.back())) newLines.append(kCrLf);
     newLines.append("[").append(section).append("]").append(kCrLf).append(entryLine);
@@ -264,6 +273,8 @@ int ParseProfileInteger(std::optional<std::string_view> value, int defaultValue)
     return parsed.value_or(defaultValue);
 }
 
-std::string FormatProfileInteger(int value) { return std::to_string(value); }
+std::string FormatProfileInteger(int value) {
+    return std::to_string(value);
+}
 
 }  // namespace settings

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "settings/profile.h"
@@ -22,28 +24,24 @@ struct Input {
     std::string_view value = "30";
 };
 
-// Cuts the next NUL-terminated part off the front of `rest`; the last part is what remains.
-std::string_view NextPart(std::string_view& rest) {
-    const std::size_t end = rest.find('\0');
-    const std::string_view part = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    return part;
-}
-
 Input Split(std::string_view data) {
     Input input;
-    input.text = NextPart(data);
-    if (data.data() == nullptr || data.empty()) return input;
-    input.section = NextPart(data);
-    if (data.empty()) return input;
-    input.key = NextPart(data);
-    if (data.empty()) return input;
+    for (std::string_view* part : {&input.text, &input.section, &input.key}) {
+        const std::size_t end = data.find('\0');
+        if (end == std::string_view::npos) {
+            *part = data;
+            return input;
+        }
+        *part = data.substr(0, end);
+        data.remove_prefix(end + 1);
+    }
     input.value = data;
     return input;
 }
 
 int IntegerFrom(std::string_view data) {
     std::uint32_t bits = 0;
+    if (data.empty()) return 0;
     std::memcpy(&bits, data.data(), data.size() < sizeof bits ? data.size() : sizeof bits);
     return static_cast<int>(bits);
 }
@@ -53,7 +51,9 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
 }
 
-bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+bool HasLineBreakOrNul(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos;
+}
 
 bool IsPlainName(std::string_view s) {
     return !s.empty() && !IsBlank(s.front()) && !IsBlank(s.back()) && s.front() != ';' && s.front() != '[' &&
@@ -86,14 +86,16 @@ void CheckWrite(const Input& in) {
     const std::string written = settings::WriteProfileString(in.text, in.section, in.key, in.value);
     if (!IsWriteable(in)) return;
     Require(settings::ReadProfileString(written, in.section, in.key) == in.value, "written value reads back");
-    Require(settings::WriteProfileString(written, in.section, in.key, in.value) == written, "write is stable");
+    Require(settings::WriteProfileString(written, in.section, in.key, in.value) == written,
+            "write is stable");
     // Adding an entry only inserts: nothing of the old text may go.
     if (!before) Require(written.size() > in.text.size(), "adding an entry keeps the old text");
 }
 
 void CheckIntegers(std::string_view data, const Input& in) {
     const int n = IntegerFrom(data);
-    Require(settings::ParseProfileInteger(settings::FormatProfileInteger(n), n ^ 1) == n, "integer round trip");
+    Require(settings::ParseProfileInteger(settings::FormatProfileInteger(n), n ^ 1) == n,
+            "integer round trip");
     const int parsed = settings::ParseProfileInteger(in.value, 0);
     if (parsed == settings::ParseProfileInteger(in.value, 1)) {
         Require(settings::ParseProfileInteger(settings::FormatProfileInteger(parsed), ~parsed) == parsed,

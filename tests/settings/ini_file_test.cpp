@@ -21,14 +21,15 @@ namespace fs = std::filesystem;
 
 // Real files through PosixFiles; every other service is out of reach for these tests.
 class FilesOnlyPlatform : public platform::Platform {
-public:
+  public:
     std::uint32_t Ticks() override { return 0; }
     void Sleep(std::uint32_t) override {}
     forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
     int CursorFlags() override { return platform::kCursorHidden; }
     bool KeyDown(int) override { return false; }
     forms::Size PrimaryScreenSize() override { return {}; }
-    platform::LockResult AcquireSingleInstance(const std::string&, std::unique_ptr<platform::InstanceLock>&) override {
+    platform::LockResult AcquireSingleInstance(const std::string&,
+                                               std::unique_ptr<platform::InstanceLock>&) override {
         return platform::LockResult::Acquired;
     }
     std::string SpecialFolder(int) override { return {}; }
@@ -37,7 +38,9 @@ public:
     bool FileExists(const std::string& path) override { return files_.FileExists(path); }
     bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
     void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
-    std::optional<std::string> ReadFileBytes(const std::string& path) override { return files_.ReadFileBytes(path); }
+    std::optional<std::string> ReadFileBytes(const std::string& path) override {
+        return files_.ReadFileBytes(path);
+    }
     void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
         files_.ReplaceFileContents(path, bytes);
     }
@@ -50,13 +53,13 @@ public:
     bool SaveShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
     std::intptr_t OpenUrl(const std::string&) override { return 0; }
 
-private:
+  private:
     platform::PosixFiles files_;
 };
 
 // A fresh folder named "ソ" inside a temporary folder; the program's paths use "\" as the separator.
 class IniFileTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "quillmark-ini-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -90,8 +93,9 @@ protected:
 };
 
 TEST_F(IniFileTest, ReadsValuesFromTheFile) {
-    WriteRaw("q.ini",
-             "[Options]\r\nInterval=30\r\nHex=0x1E\r\nBad=45s\r\nOn=-1\r\nOff=0\r\nYes=yes\r\nQuoted=\"7\"\r\n");
+    WriteRaw(
+        "q.ini",
+        "[Options]\r\nInterval=30\r\nHex=0x1E\r\nBad=45s\r\nOn=-1\r\nOff=0\r\nYes=yes\r\nQuoted=\"7\"\r\n");
     struct Case {
         const char* key;
         int defaultValue;
@@ -99,8 +103,8 @@ TEST_F(IniFileTest, ReadsValuesFromTheFile) {
         bool expectedBool;  // read with the default true
     };
     const Case cases[] = {
-        {"interval", 5, 30, true}, {"Hex", 5, 30, true},  {"Bad", 5, 5, true},    {"On", 5, -1, true},
-        {"Off", 5, 0, false},      {"Yes", 5, 5, true},   {"Quoted", 5, 7, true}, {"Missing", 9, 9, true},
+        {"interval", 5, 30, true}, {"Hex", 5, 30, true}, {"Bad", 5, 5, true},    {"On", 5, -1, true},
+        {"Off", 5, 0, false},      {"Yes", 5, 5, true},  {"Quoted", 5, 7, true}, {"Missing", 9, 9, true},
     };
     IniFile ini(system_, ProgramPath("q.ini"));
     for (const Case& c : cases) {
@@ -159,7 +163,8 @@ TEST_F(IniFileTest, WriteToReadOnlyFileFailsAndKeepsItsContent) {
 
 TEST_F(IniFileTest, WriteOverAFolderFailsAndLeavesNoTemporaryFile) {
     fs::create_directory(NativePath("q.ini"));
-    EXPECT_THROW(IniFile(system_, ProgramPath("q.ini")).WriteInteger("Options", "Interval", 30), platform::FileError);
+    EXPECT_THROW(IniFile(system_, ProgramPath("q.ini")).WriteInteger("Options", "Interval", 30),
+                 platform::FileError);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"q.ini"});
     EXPECT_TRUE(fs::is_directory(NativePath("q.ini")));
 }

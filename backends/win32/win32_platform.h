@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace win32 {
+
+// The operating-system services over the Win32 W functions and the shell's COM objects. The shortcut
+// services need a COM apartment on the calling thread (see ComApartment).
+class Win32Platform final : public platform::Platform {
+public:
+    std::uint32_t Ticks() override;
+    void Sleep(std::uint32_t ms) override;
+
+    forms::Point CursorPos() override;
+    int CursorFlags() override;
+    bool KeyDown(int virtualKey) override;
+    forms::Size PrimaryScreenSize() override;
+
+    platform::LockResult AcquireSingleInstance(const std::string& name,
+                                               std::unique_ptr<platform::InstanceLock>& held) override;
+
+    std::string SpecialFolder(int folderId) override;
+    std::string ExeName() override;
+
+    bool FileExists(const std::string& path) override;
+    bool DirectoryExists(const std::string& path) override;
+    void ForceDirectories(const std::string& path) override;
+    std::optional<std::string> ReadFileBytes(const std::string& path) override;
+    void ReplaceFileContents(const std::string& path, const std::string& bytes) override;
+    bool DeleteFile(const std::string& path) override;
+    std::vector<std::string> ListVisibleFiles(const std::string& folder) override;
+
+    std::string ShortcutTarget(const std::string& linkPath) override;
+    bool SaveShortcut(const std::string& linkPath, const std::string& target,
+                      const std::string& workingDirectory) override;
+
+    std::intptr_t OpenUrl(const std::string& url) override;
+};
+
+}  // namespace win32

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs what building and testing Quillmark needs on Debian 12, as root. Safe to run again:
+# when every package is there already it only checks, in well under a second.
+# No i386 architecture: only the 64-bit Wine loader runs on these machines.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ libgtest-dev
+    clang libclang-rt-14-dev
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools
+    wine64 xvfb xdotool imagemagick x11-utils
+    locales fonts-ipafont-gothic python3
+)
+
+log="${QM_SETUP_LOG:-${TMPDIR:-/tmp}/quillmark-setup.log}"
+start=$(date +%s)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$p")
+done
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    if [ ${#missing[@]} -gt 0 ] || ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
+        command -v sudo >/dev/null || { echo "setup: run as root (missing: ${missing[*]:-ja_JP locale})" >&2; exit 1; }
+        sudo_cmd=(sudo)
+    fi
+fi
+
+: >"$log"
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    if ! "${sudo_cmd[@]}" apt-get update >>"$log" 2>&1; then
+        echo "setup: apt-get update failed, see $log" >&2; tail -n 20 "$log" >&2; exit 1
+    fi
+    if ! "${sudo_cmd[@]}" apt-get install -y "${missing[@]}" >>"$log" 2>&1; then
+        echo "setup: apt-get install failed, see $log" >&2; tail -n 20 "$log" >&2; exit 1
+    fi
+fi
+
+# Wine takes code page 932 from the process locale, and silently falls back to 1252 without it.
+locale_made=no
+if ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
+    if ! "${sudo_cmd[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 >>"$log" 2>&1; then
+        echo "setup: localedef ja_JP.UTF-8 failed, see $log" >&2; exit 1
+    fi
+    locale_made=yes
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+    summary="installed ${#missing[@]} package(s): ${missing[*]}"
+else
+    summary="all ${#packages[@]} packages already installed"
+fi
+[ "$locale_made" = yes ] && summary="$summary; ja_JP.UTF-8 locale generated"
+echo "setup: $summary ($(($(date +%s) - start)) s, log: $log)"

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "fake/fake_program.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+using fake::ProgramTest;
+
+TEST_F(ProgramTest, StartsWithDefaultsAndWritesNothingWithoutSettingsFile) {
+    system.cursor = {100, 100};
+    Start();
+    EXPECT_EQ(Form2->TenmetuTime, 30000u);
+    EXPECT_EQ(Form2->TenmetuKey, 0x71);
+    EXPECT_EQ(Form2->GetLengthONKey, 0x72);
+    EXPECT_EQ(Form2->GetLengthOFFKey, 0x73);
+    EXPECT_TRUE(Form2->TimeTenmetuOn);
+    EXPECT_TRUE(Form2->KeyTenmetuOn);
+    EXPECT_FALSE(Form2->MoveLengthOn);
+    EXPECT_EQ(Form1->DataDir, DataDir());
+    EXPECT_FALSE(DataFolderExists());
+
+    EXPECT_EQ(App().Title, "クイルマーク");
+    EXPECT_EQ(App().MainForm(), Form1);
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(Form5->Visible());
+
+    // The marker is shown, black (and so see-through) and beside the pointer, without the edge rule.
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{110, 110, 50, 50}));
+    EXPECT_EQ(kit.regionsSet[Form2], 1);
+    EXPECT_FALSE(Form2->LblMoveLength.Visible());
+    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+    EXPECT_TRUE(kit.boxes.empty());
+
+    RunFor(1000);
+    EXPECT_FALSE(DataFolderExists());
+}
+
+TEST_F(ProgramTest, MarkerIsPlacedWithoutEdgeRuleAtCreation) {
+    system.cursor = {1915, 1075};
+    Start();
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{1925, 1085, 50, 50}));
+}
+
+TEST_F(ProgramTest, SecondCopyShowsNoticeAndTouchesNothing) {
+    Start();
+    fake::FakeToolkit secondKit{system};
+    Program second(secondKit, system);
+    EXPECT_FALSE(second.Start());
+    ASSERT_EQ(secondKit.boxes.size(), 1u);
+    EXPECT_EQ(secondKit.boxes[0].kind, "notice");
+    EXPECT_EQ(secondKit.boxes[0].title, "クイルマーク");
+    EXPECT_EQ(secondKit.boxes[0].text,
+              "「クイルマーク」は既に起動しています。\rタスクトレイのアイコンを右クリックすれば\r"
+              "メニューを表示できます。");
+    EXPECT_EQ(secondKit.trayIconAdds, 0);
+    EXPECT_EQ(RunQuillmark(secondKit, system), 0);
+    EXPECT_NE(Form1, nullptr);  // the running copy is unaffected
+    EXPECT_FALSE(DataFolderExists());
+}
+
+TEST_F(ProgramTest, LockIsFreedWhenTheRunningCopyEnds) {
+    Start();
+    program.reset();
+    Program next(kit, system);
+    EXPECT_TRUE(next.Start());
+}
+
+TEST_F(ProgramTest, EndingFromTheMenuRemovesTheIconAndReturnsZero) {
+    Start();
+    EXPECT_TRUE(kit.trayIconShown);
+    Do([] { Form1->MenuEndClick(); });
+    EXPECT_TRUE(App().Terminated());
+    program.reset();
+    EXPECT_FALSE(kit.trayIconShown);
+}
+
+struct LoadCase {
+    const char* name;
+    const char* file;
+    std::uint32_t time;
+    int showKey, onKey, offKey;
+    bool timeOn, keyOn, measuring;
+    const char* fileAfterLoad;  // nullptr: unchanged
+};
+
+TEST_F(ProgramTest, LoadsLiveSettingsWithKeyFixUps) {
+    const LoadCase cases[] = {
+        {"only measuring", "[UseMoveLength]\r\nEnable=1\r\n", 30000, 0x71, 0x72, 0x73, true, true, true, nullptr},
+        {"zero time", "[TimeTenmetu]\r\nTime=0\r\n", 0, 0x71, 0x72, 0x73, true, true, false, nullptr},
+        {"unclamped time", "[TimeTenmetu]\r\nTime=5\r\n", 5000, 0x71, 0x72, 0x73, true, true, false, nullptr},
+        {"negative time", "[TimeTenmetu]\r\nTime=-5\r\n", 0xFFFFEC78u, 0x71, 0x72, 0x73, true, true, false, nullptr},
+        {"hex and blanks", "[timetenmetu]\r\ntime= 0x1E \r\nenable=2\r\n", 30000, 0x71, 0x72, 0x73, true, true, false,
+         nullptr},
+        {"bad numbers", "[TimeTenmetu]\r\nTime=45s\r\nEnable=true\r\n[KeyTenmetu]\r\nEnable=0\r\n", 30000, 0x71,
+         0x72, 0x73, true, false, false, nullptr},
+        {"key out of range", "[KeyTenmetu]\r\nKey=12\r\n[GetLength]\r\nONKey=-1\r\n", 30000, 0, 0, 0x73, true,
+         true, false, nullptr},
+        {"on key fix-up", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n", 30000, 0x72, 0x71, 0x73, true,
+         true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=1\r\n"},
+        {"off key fix-up", "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=6\r\n", 30000, 0x73, 0x72, 0x71, true,
+         true, false, "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=1\r\n"},
+        {"on and off both F2", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n", 30000, 0x72, 0x71, 0x71,
+         true, true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\nONKey=1\r\n"},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.file);
+        Start();
+        EXPECT_EQ(Form2->TenmetuTime, c.time);
+        EXPECT_EQ(Form2->TenmetuKey, c.showKey);
+        EXPECT_EQ(Form2->GetLengthONKey, c.onKey);
+        EXPECT_EQ(Form2->GetLengthOFFKey, c.offKey);
+        EXPECT_EQ(Form2->TimeTenmetuOn, c.timeOn);
+        EXPECT_EQ(Form2->KeyTenmetuOn, c.keyOn);
+        EXPECT_EQ(Form2->MoveLengthOn, c.measuring);
+        EXPECT_EQ(Form2->LblMoveLength.Visible(), c.measuring);
+        EXPECT_EQ(ReadSettings(), std::string(c.fileAfterLoad ? c.fileAfterLoad : c.file));
+        program.reset();
+    }
+}
+
+TEST_F(ProgramTest, RefusedFixUpWriteKeepsValuesInHandAndStartsThePoll) {
+    WriteSettings("[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n[UseMoveLength]\r\nEnable=1\r\n");
+    MakeSettingsReadOnly();
+    Start();
+    EXPECT_EQ(Form2->GetLengthONKey, 0x71);
+    EXPECT_TRUE(Form2->MoveLengthOn);
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(ReadSettings(), "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n[UseMoveLength]\r\nEnable=1\r\n");
+    const int readsBefore = system.keyReads;
+    RunFor(200);
+    EXPECT_GT(system.keyReads, readsBefore);  // the poll runs
+}
+
+TEST_F(ProgramTest, DataFolderFallsBackWhenDocumentsCannotBeResolved) {
+    system.folders.erase(platform::kFolderPersonal);
+    Start();
+    EXPECT_EQ(Form1->DataDir, temp.Path().string() + "\\ユウナギ堂\\QuillmarkData");
+    program.reset();
+
+    system.folders.erase(platform::kFolderProfile);
+    system.exeName = "C:\\ツール\\ソフト\\quillmark.exe";
+    Start();
+    EXPECT_EQ(Form1->DataDir, "C:\\ツール\\ソフト\\ユウナギ堂\\QuillmarkData");
+}
+
+TEST_F(ProgramTest, ErrorsInHandlersAreDroppedSilentlyAndTheProgramGoesOn) {
+    Start();
+    Do([this] { App().HandleEvent([] { throw std::runtime_error("boom"); }); });
+    EXPECT_TRUE(kit.boxes.empty());
+    EXPECT_FALSE(App().Terminated());
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/Unit3.h"
+#include "app/program.h"
+#include "fake/fake_backend.h"
+#include "locator/Unit1.h"
+#include "settings/Unit4.h"
+#include "about/Unit5.h"
+
+namespace fake {
+
+// A temporary folder, removed with everything in it at the end of the test.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The whole program on the fake backend: start it, move the clock, the pointer and the keys, act as
+// the user, and look at what the program shows and stores.
+class ProgramTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    std::shared_ptr<LockTable> locks = std::make_shared<LockTable>();
+    FakeSystem system{temp.Path(), locks};
+    FakeToolkit kit{system};
+    std::unique_ptr<Program> program;
+
+    void Start(ProgramOptions options = {}) {
+        program = std::make_unique<Program>(kit, system, options);
+        ASSERT_TRUE(program->Start());
+    }
+    forms::Application& App() { return program->App(); }
+
+    std::string DataDir() const { return system.Folder(platform::kFolderPersonal) + "\\ユウナギ堂\\QuillmarkData"; }
+    std::string SettingsFile() const { return DataDir() + "\\Settei.ini"; }
+    std::filesystem::path NativeSettingsFile() const { return FakeSystem::Native(SettingsFile()); }
+    bool DataFolderExists() const { return std::filesystem::exists(FakeSystem::Native(DataDir())); }
+
+    void WriteSettings(const std::string& content) {
+        std::filesystem::create_directories(FakeSystem::Native(DataDir()));
+        std::ofstream(NativeSettingsFile(), std::ios::binary | std::ios::trunc) << content;
+    }
+    std::optional<std::string> ReadSettings() const {
+        std::ifstream in(NativeSettingsFile(), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void MakeSettingsReadOnly() {
+        std::filesystem::permissions(NativeSettingsFile(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::group_read |
+                                                               std::filesystem::perms::others_read);
+    }
+
+    // One turn of the message loop: pending user actions, then the idle event and its wait.
+    void Cycle() { App().RunOneCycle(); }
+    // Runs the loop until the fake clock reaches the tick.
+    void RunUntil(std::uint32_t tick) {
+        for (int guard = 0; static_cast<std::int32_t>(system.now - tick) < 0; ++guard) {
+            ASSERT_LT(guard, 1000000) << "the loop stopped advancing the clock";
+            Cycle();
+        }
+    }
+    void RunFor(std::uint32_t ms) { RunUntil(system.now + ms); }
+
+    // Runs one user action through the loop, as a message from the window system would.
+    void Do(std::function<void()> action) {
+        kit.Post(std::move(action));
+        App().ProcessMessages();
+    }
+    void ChooseMenuItem(forms::MenuItem& item) {
+        auto& items = Form1->PopupMenu1.Items();
+        const int index = static_cast<int>(std::find(items.begin(), items.end(), &item) - items.begin());
+        kit.choosePopupItem = [index] { return index; };
+        Do([] { Form1->IconData.UserMessage(forms::kWmRButtonUp); });
+        kit.choosePopupItem = [] { return -1; };
+    }
+};
+
+}  // namespace fake
