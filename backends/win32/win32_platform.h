@@ -1,5 +1,10 @@
 #pragma once
 
+// <windows.h> maps DeleteFile to DeleteFileW, which would rename the interface's member in every file
+// that sees both; including it here first and dropping the macro keeps the name the same everywhere.
+#include <windows.h>
+#undef DeleteFile
+
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "locator/poll_rules.h"
+
+namespace {
+
+using namespace locator;
+
+TEST(PollRules, TickDistanceReadsTheDifferenceAsSigned) {
+    struct Case {
+        std::uint32_t a, b;
+        std::int32_t distance;
+    };
+    const Case cases[] = {
+        {200, 100, 100},
+        {100, 200, 100},
+        {50, 0xFFFFFFCEu, 100},  // across the wrap
+        {0xFFFFFFCEu, 50, 100},
+        {0x80000000u, 0, std::numeric_limits<std::int32_t>::min()},  // cannot be negated: stays negative
+        {0x7FFFFFFFu, 0, 0x7FFFFFFF},
+        {7, 7, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TickDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
+}
+
+TEST(PollRules, MarkerGoesBesideThePointerAndFlipsAtThePrimaryScreensEdges) {
+    struct Case {
+        forms::Point pointer;
+        forms::Point topLeft;
+    };
+    const Case cases[] = {
+        {{100, 100}, {110, 110}},   {{1900, 1060}, {1860, 1020}}, {{1870, 1030}, {1880, 1040}},
+        {{2500, 300}, {2460, 310}}, {{-500, 300}, {-490, 310}},   {{1871, 10}, {1831, 20}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlaceMarker({50, 50}, c.pointer, {1920, 1080}), c.topLeft) << c.pointer.x << "," << c.pointer.y;
+    }
+}
+
+TEST(PollRules, FlashColourFollowsThePhaseOfTheCycle) {
+    struct Case {
+        std::int32_t since;
+        std::optional<forms::Color> colour;
+    };
+    const Case cases[] = {
+        {0, forms::clRed},     {500, forms::clRed},    {501, forms::clGreen}, {1000, forms::clGreen},
+        {1001, forms::clBlue}, {1499, forms::clBlue},  {1500, forms::clRed},  {2101, forms::clGreen},
+        {-1, std::nullopt},    {std::numeric_limits<std::int32_t>::min(), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FlashColor(c.since), c.colour) << c.since;
+}
+
+TEST(PollRules, DistanceIsRoundedToSinglePrecisionAndLongStepsDoNotWrap) {
+    EXPECT_EQ(Distance({3, 4}, {0, 0}), 5.0f);
+    EXPECT_EQ(Distance({1, 1}, {0, 0}), 1.41421354f);
+    EXPECT_EQ(Distance({50000, 0}, {0, 0}), 50000.0f);
+    EXPECT_EQ(Distance({-30000, 40000}, {30000, -40000}), 100000.0f);
+}
+
+TEST(PollRules, TotalsAccumulateInSinglePrecision) {
+    float total = 0.0f;
+    for (int step = 0; step < 10; ++step) total += Distance({1, 1}, {0, 0});
+    EXPECT_EQ(RoundHalfEven(total), 14);
+
+    float large = 16777216.0f;
+    large += Distance({1, 0}, {0, 0});
+    EXPECT_EQ(large, 16777216.0f);
+}
+
+TEST(PollRules, TotalIsShownRoundedHalfToEven) {
+    struct Case {
+        float total;
+        std::int64_t shown;
+    };
+    const Case cases[] = {{4194304.5f, 4194304}, {4194305.5f, 4194306}, {0.5f, 0}, {1.5f, 2}, {2.4f, 2},
+                          {2.6f, 3},             {0.0f, 0},             {3.4e37f, std::numeric_limits<std::int64_t>::max()}};
+    for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.total), c.shown) << c.total;
+}
+
+TEST(PollRules, TimeToNextPollCountsFromTheLastPollsStart) {
+    struct Case {
+        std::uint32_t last, now;
+        std::optional<std::uint32_t> wait;
+    };
+    const Case cases[] = {
+        {1000, 1002, 98u},        {1000, 1096, 4u},   {1000, 1099, 1u},
+        {1000, 1100, std::nullopt}, {1000, 1150, std::nullopt},
+        {0xFFFFFFF6u, 5, std::nullopt},  // the clock wrapped during the poll
+    };
+    for (const Case& c : cases) EXPECT_EQ(TimeToNextPoll(c.last, c.now), c.wait) << c.last << " " << c.now;
+}
+
+}  // namespace

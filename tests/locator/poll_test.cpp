@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake/fake_program.h"
+
+namespace {
+
+constexpr int kF2 = 0x71;
+constexpr int kF3 = 0x72;
+constexpr int kEscape = 0x1B;
+
+class PollTest : public fake::ProgramTest {
+protected:
+    // Calls the idle handler at exactly this tick, under the error policy as the message loop does.
+    void PollAt(std::uint32_t tick) {
+        system.now = tick;
+        bool done = true;
+        App().HandleEvent([&] { Form2->ApplicationEvents1Idle(done); });
+        EXPECT_FALSE(done);
+    }
+    void StartAt(std::uint32_t tick, const std::string& settings = "") {
+        system.now = tick;
+        if (!settings.empty()) WriteSettings(settings);
+        Start();
+    }
+    // The colour after each of the polls 100 ms apart.
+    std::vector<forms::Color> ColoursOfPolls(std::uint32_t first, int count) {
+        std::vector<forms::Color> colours;
+        for (int i = 0; i < count; ++i) {
+            PollAt(first + 100u * static_cast<std::uint32_t>(i));
+            colours.push_back(Form2->BackColor());
+        }
+        return colours;
+    }
+};
+
+TEST_F(PollTest, GateLetsOnePollThroughPer100Milliseconds) {
+    StartAt(5000);
+    const int reads = system.keyReads;
+    PollAt(5099);
+    EXPECT_EQ(system.keyReads, reads);
+    PollAt(5100);
+    EXPECT_GT(system.keyReads, reads);
+    const int afterPoll = system.keyReads;
+    PollAt(5150);
+    EXPECT_EQ(system.keyReads, afterPoll);
+}
+
+TEST_F(PollTest, PollsGoOnAcrossTheClockWrapAndThroughTickZero) {
+    StartAt(0xFFFFFFCEu);  // 2^32 - 50
+    int reads = system.keyReads;
+    PollAt(50);  // 100 ms later, after the wrap
+    EXPECT_GT(system.keyReads, reads);
+
+    StartAt(0xFFFFFF9Cu);
+    PollAt(0);  // a poll that begins exactly at tick 0
+    reads = system.keyReads;
+    PollAt(100);
+    EXPECT_GT(system.keyReads, reads);
+}
+
+TEST_F(PollTest, IdleFlashStartsAtTheFirstPollAfterTheIdleTime) {
+    StartAt(9900);
+    system.cursor = {300, 300};
+    PollAt(10000);  // sees the move: the idle time counts from here
+    PollAt(39950);
+    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
+    PollAt(40050);
+    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_EQ(Form2->BackColor(), forms::clRed);
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{310, 310, 50, 50}));
+    EXPECT_EQ(kit.topmostCalls[Form2], 1);
+}
+
+TEST_F(PollTest, HiddenPointerHoldsBackTheIdleFlashUntilShownAgain) {
+    StartAt(1000, "[TimeTenmetu]\r\nTime=1\r\n");
+    system.cursorFlags = 0;
+    PollAt(5000);
+    EXPECT_FALSE(Form2->Flashing());
+    system.cursorFlags = 1;
+    PollAt(5100);
+    EXPECT_TRUE(Form2->Flashing());
+}
+
+TEST_F(PollTest, SuppressedPointerNeitherFlashesNorHidesTheLabel) {
+    StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n[UseMoveLength]\r\nEnable=1\r\n");
+    system.cursorFlags = 2;
+    PollAt(1100);
+    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_TRUE(Form2->LblMoveLength.Visible());
+    system.cursorReadFails = true;  // a failed read counts as hidden
+    PollAt(1200);
+    EXPECT_FALSE(Form2->LblMoveLength.Visible());
+}
+
+TEST_F(PollTest, ShowKeyStartsAFlashOnlyWhileThePointerRests) {
+    StartAt(1000);
+    system.keysDown = {kF2};
+    system.cursor = {400, 400};
+    PollAt(1100);
+    EXPECT_FALSE(Form2->Flashing());
+    system.cursorFlags = 0;  // the key works with the pointer hidden
+    PollAt(1200);
+    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_EQ(Form2->Bounds().left, 410);
+}
+
+TEST_F(PollTest, FlashCyclesRedGreenBlueAndEndsWhenThePointerMoves) {
+    StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n");
+    const std::vector<forms::Color> colours = ColoursOfPolls(1100, 16);
+    using forms::clBlue, forms::clGreen, forms::clRed;
+    const std::vector<forms::Color> expected = {clRed,   clRed,   clRed,   clRed,  clRed,  clRed,
+                                                clGreen, clGreen, clGreen, clGreen, clGreen,
+                                                clBlue,  clBlue,  clBlue,  clBlue, clRed};
+    EXPECT_EQ(colours, expected);
+
+    system.cursor.x += 1;
+    PollAt(2700);
+    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
+}
+
+TEST_F(PollTest, ModesThatAreOffOrHaveNoKeyNeverFlash) {
+    StartAt(1000, "[TimeTenmetu]\r\nEnable=0\r\nTime=0\r\n[KeyTenmetu]\r\nKey=12\r\n");
+    system.keysDown = {kF2, 0};
+    for (std::uint32_t tick = 1100; tick < 5000; tick += 100) PollAt(tick);
+    EXPECT_FALSE(Form2->Flashing());
+}
+
+TEST_F(PollTest, NegativeStoredTimeNeverReachesTheIdleFlash) {
+    StartAt(1000, "[TimeTenmetu]\r\nTime=-5\r\n");
+    PollAt(1000 + 0x7FFF0000u);
+    EXPECT_FALSE(Form2->Flashing());
+}
+
+TEST_F(PollTest, SwitchingFlashModesOffLeavesARunningFlashAlone) {
+    StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n");
+    PollAt(1100);
+    ASSERT_TRUE(Form2->Flashing());
+    Do([] { Form1->MenuTimeTenmetuClick(); });
+    PollAt(1700);
+    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_EQ(Form2->BackColor(), forms::clGreen);
+}
+
+TEST_F(PollTest, LoopSleepsUntilTheNextPollAndNeverSpinsOrWaitsForever) {
+    StartAt(1000);
+    kit.waits.clear();
+    RunFor(10000);
+    ASSERT_FALSE(kit.waits.empty());
+    int polls = 0;
+    for (const auto& wait : kit.waits) {
+        ASSERT_TRUE(wait.has_value());
+        EXPECT_LE(*wait, 100u);
+        EXPECT_GT(*wait, 0u);
+        ++polls;
+    }
+    EXPECT_LE(polls, 101);  // one wait per poll: no spinning between polls
+}
+
+TEST_F(PollTest, AnErrorInsidePollDoesNotStopTheCycle) {
+    StartAt(1000);
+    system.cursorReadFails = true;
+    kit.waits.clear();
+    RunFor(300);
+    for (const auto& wait : kit.waits) EXPECT_TRUE(wait.has_value());
+    system.cursorReadFails = false;
+    system.keysDown = {kF2};
+    RunFor(300);
+    EXPECT_TRUE(Form2->Flashing());
+}
+
+TEST_F(PollTest, PollReadsAtMostThreeKeys) {
+    StartAt(1000, "[UseMoveLength]\r\nEnable=1\r\n");
+    const int before = system.keyReads;
+    PollAt(1100);
+    EXPECT_LE(system.keyReads - before, 3);
+}
+
+TEST_F(PollTest, SleepAndSpinPacingSleepsToThreeMillisecondsBeforeThePoll) {
+    system.now = 1000;
+    Start({PacingMode::SleepAndSpin});
+    system.sleeps.clear();
+    PollAt(1100);
+    ASSERT_EQ(system.sleeps.size(), 1u);
+    EXPECT_EQ(system.sleeps[0], 97u);
+    PollAt(1199);  // early calls do not sleep
+    EXPECT_EQ(system.sleeps.size(), 1u);
+    (void)kF3;
+    (void)kEscape;
+}
+
+}  // namespace
