@@ -88,6 +88,14 @@ protected:
     }
     void RunFor(std::uint32_t ms) { RunUntil(system.now + ms); }
 
+    // Calls the idle handler at exactly this tick, under the error policy as the message loop does.
+    void PollAt(std::uint32_t tick) {
+        system.now = tick;
+        bool done = true;
+        App().HandleEvent([&] { Form2->ApplicationEvents1Idle(done); });
+        EXPECT_FALSE(done);
+    }
+
     // Runs one user action through the loop, as a message from the window system would.
     void Do(std::function<void()> action) {
         kit.Post(std::move(action));

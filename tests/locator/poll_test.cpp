@@ -13,13 +13,6 @@ constexpr int kEscape = 0x1B;
 
 class PollTest : public fake::ProgramTest {
 protected:
-    // Calls the idle handler at exactly this tick, under the error policy as the message loop does.
-    void PollAt(std::uint32_t tick) {
-        system.now = tick;
-        bool done = true;
-        App().HandleEvent([&] { Form2->ApplicationEvents1Idle(done); });
-        EXPECT_FALSE(done);
-    }
     void StartAt(std::uint32_t tick, const std::string& settings = "") {
         system.now = tick;
         if (!settings.empty()) WriteSettings(settings);

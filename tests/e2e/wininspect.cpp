@@ -1,0 +1,420 @@
+// wininspect: a console helper for the end-to-end tests, run in the same Wine prefix as the program.
+//
+//   wininspect list              visible top-level windows
+//   wininspect dump TITLE        the window titled TITLE and its controls
+//   wininspect click TITLE TEXT  press the button or radio button labelled TEXT
+//   wininspect menu              the items of the open popup menu
+//   wininspect rect TITLE        window and client rectangles
+//   wininspect lnk PATH          target and working folder of a shell link
+//
+// Output is UTF-8, one record a line. Texts are quoted; a backslash, quote, CR, LF or tab inside
+// them is written as \\, \", \r, \n, \t so that every record stays on one line.
+// Exit codes: 0 done, 1 usage, 2 no such window, 3 no such control or item, 4 failure.
+//
+// The popup menu belongs to another process. Wine keeps menu data per process, so the items are
+// read inside the program's process: this file is also built as a small hook library
+// (WININSPECT_HOOK defined) that a call-window-procedure hook loads there; it writes the items into
+// a named shared section that the console side then prints.
+
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const wchar_t* kMenuSectionName = L"Local\\QuillmarkWinInspectMenu";
+constexpr DWORD kMenuSectionSize = 64 * 1024;
+constexpr UINT kMnGetHMenu = 0x01E1;
+
+// The shared section's layout: a ready flag, then UTF-16 text.
+struct MenuReport {
+    volatile LONG ready;
+    wchar_t text[(kMenuSectionSize - sizeof(LONG)) / sizeof(wchar_t)];
+};
+
+std::wstring Quote(const std::wstring& s) {
+    std::wstring q = L"\"";
+    for (wchar_t c : s) {
+        switch (c) {
+            case L'\\': q += L"\\\\"; break;
+            case L'"': q += L"\\\""; break;
+            case L'\r': q += L"\\r"; break;
+            case L'\n': q += L"\\n"; break;
+            case L'\t': q += L"\\t"; break;
+            default: q += c;
+        }
+    }
+    return q + L"\"";
+}
+
+std::wstring Format(const wchar_t* fmt, ...) {
+    wchar_t buffer[1024];
+    va_list args;
+    va_start(args, fmt);
+    _vsnwprintf(buffer, 1023, fmt, args);
+    va_end(args);
+    buffer[1023] = 0;
+    return buffer;
+}
+
+std::wstring RectText(const RECT& r) {
+    return Format(L"%ld,%ld %ldx%ld", r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Lists the items of a menu that lives in the calling process.
+std::wstring DescribeMenu(HWND menuWindow, HMENU menu) {
+    std::wstring out;
+    RECT r{};
+    GetWindowRect(menuWindow, &r);
+    const int count = GetMenuItemCount(menu);
+    out += Format(L"menu %p %ls items=%d\n", (void*)menuWindow, RectText(r).c_str(), count);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[512] = L"";
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_ID | MIIM_SUBMENU;
+        info.dwTypeData = text;
+        info.cch = 511;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) {
+            out += Format(L"%d ? error=%lu\n", i, GetLastError());
+            continue;
+        }
+        if (info.fType & MFT_SEPARATOR) {
+            out += Format(L"%d separator\n", i);
+            continue;
+        }
+        out += Format(L"%d ", i) + Quote(text) +
+               Format(L" checked=%d enabled=%d id=%u%ls\n", (info.fState & MFS_CHECKED) ? 1 : 0,
+                      (info.fState & MFS_DISABLED) ? 0 : 1, info.wID, info.hSubMenu ? L" submenu" : L"");
+    }
+    return out;
+}
+
+}  // namespace
+
+#ifdef WININSPECT_HOOK
+
+// Runs inside the program's GUI thread for every message sent to one of its windows.
+extern "C" __declspec(dllexport) LRESULT CALLBACK WinInspectCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
+    static UINT request = RegisterWindowMessageW(L"QuillmarkWinInspectMenuRequest");
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message && message->message == request) {
+        HWND menuWindow = message->hwnd;
+        auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kMnGetHMenu, 0, 0));
+        HANDLE section = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kMenuSectionName);
+        if (section) {
+            if (auto* report = static_cast<MenuReport*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0))) {
+                std::wstring text = menu ? DescribeMenu(menuWindow, menu) : L"no menu handle\n";
+                const size_t capacity = sizeof report->text / sizeof(wchar_t) - 1;
+                if (text.size() > capacity) text.resize(capacity);
+                wmemcpy(report->text, text.c_str(), text.size() + 1);
+                InterlockedExchange(&report->ready, 1);
+                UnmapViewOfFile(report);
+            }
+            CloseHandle(section);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+#else
+
+namespace {
+
+void Print(const std::wstring& s) {
+    if (s.empty()) return;
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), utf8.data(), n, nullptr, nullptr);
+    fwrite(utf8.data(), 1, utf8.size(), stdout);
+    fflush(stdout);
+}
+
+void Line(const std::wstring& s) { Print(s + L"\n"); }
+
+std::wstring WindowText(HWND h) {
+    wchar_t text[2048] = L"";
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(h, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &ignored);
+    text[2047] = 0;
+    return text;
+}
+
+std::wstring ClassOf(HWND h) {
+    wchar_t cls[256] = L"";
+    GetClassNameW(h, cls, 256);
+    return cls;
+}
+
+std::wstring ImageOf(DWORD pid) {
+    std::wstring name = L"?";
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return name;
+    wchar_t path[MAX_PATH * 2] = L"";
+    DWORD size = MAX_PATH * 2;
+    if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+        const wchar_t* slash = wcsrchr(path, L'\\');
+        name = slash ? slash + 1 : path;
+    }
+    CloseHandle(process);
+    return name;
+}
+
+std::wstring StyleFlags(LONG style, LONG exStyle) {
+    std::wstring flags;
+    if ((style & WS_CAPTION) == WS_CAPTION) flags += L" caption";
+    if (style & WS_POPUP) flags += L" popup";
+    if (exStyle & WS_EX_TOPMOST) flags += L" topmost";
+    if (exStyle & WS_EX_LAYERED) flags += L" layered";
+    if (exStyle & WS_EX_TOOLWINDOW) flags += L" toolwindow";
+    if (exStyle & WS_EX_NOACTIVATE) flags += L" noactivate";
+    if (exStyle & WS_EX_TRANSPARENT) flags += L" transparent";
+    if (exStyle & WS_EX_APPWINDOW) flags += L" appwindow";
+    return flags;
+}
+
+BOOL CALLBACK ListTop(HWND h, LPARAM) {
+    if (!IsWindowVisible(h)) return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    RECT r{};
+    GetWindowRect(h, &r);
+    const LONG style = GetWindowLongW(h, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(h, GWL_EXSTYLE);
+    Line(Format(L"%p %lu %ls %ls ", (void*)h, (unsigned long)pid, ImageOf(pid).c_str(), ClassOf(h).c_str()) +
+         Quote(WindowText(h)) + L" " + RectText(r) +
+         Format(L" style=0x%08lx exstyle=0x%08lx", (unsigned long)style, (unsigned long)exStyle) +
+         StyleFlags(style, exStyle));
+    return TRUE;
+}
+
+struct TitleSearch {
+    const wchar_t* title;
+    HWND visible = nullptr;
+    HWND hidden = nullptr;
+};
+
+BOOL CALLBACK FindTitle(HWND h, LPARAM lp) {
+    auto* search = reinterpret_cast<TitleSearch*>(lp);
+    if (WindowText(h) != search->title) return TRUE;
+    if (IsWindowVisible(h)) {
+        search->visible = h;
+        return FALSE;
+    }
+    if (!search->hidden) search->hidden = h;
+    return TRUE;
+}
+
+// A program may keep a hidden window with the same title as a visible box: the visible one wins.
+HWND FindTopLevel(const wchar_t* title) {
+    TitleSearch search{title};
+    EnumWindows(FindTitle, reinterpret_cast<LPARAM>(&search));
+    return search.visible ? search.visible : search.hidden;
+}
+
+std::wstring ControlExtra(HWND h, const std::wstring& cls) {
+    std::wstring extra;
+    if (!_wcsicmp(cls.c_str(), L"msctls_trackbar32")) {
+        extra += Format(L" pos=%d min=%d max=%d", (int)SendMessageW(h, WM_USER, 0, 0),
+                        (int)SendMessageW(h, WM_USER + 1, 0, 0), (int)SendMessageW(h, WM_USER + 2, 0, 0));
+    } else if (!_wcsicmp(cls.c_str(), L"Button")) {
+        const LONG type = GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK;
+        if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON || type == BS_CHECKBOX ||
+            type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE)
+            extra += Format(L" checked=%d", (int)SendMessageW(h, BM_GETCHECK, 0, 0));
+        if (type == BS_DEFPUSHBUTTON) extra += L" default";
+    }
+    if (!IsWindowVisible(h)) extra += L" hidden";
+    if (!IsWindowEnabled(h)) extra += L" disabled";
+    return extra;
+}
+
+struct ChildWalk {
+    const wchar_t* wanted;  // null: print every control
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK WalkChild(HWND h, LPARAM lp) {
+    auto* walk = reinterpret_cast<ChildWalk*>(lp);
+    const std::wstring cls = ClassOf(h);
+    const std::wstring text = WindowText(h);
+    if (!walk->wanted) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        Line(Format(L"%d %ls ", GetDlgCtrlID(h), cls.c_str()) + Quote(text) + L" " + RectText(r) +
+             ControlExtra(h, cls));
+    } else if (!walk->found && text == walk->wanted) {
+        walk->found = h;
+    }
+    return TRUE;
+}
+
+int Dump(const wchar_t* title) {
+    HWND w = FindTopLevel(title);
+    if (!w) {
+        Line(L"no window " + Quote(title));
+        return 2;
+    }
+    RECT r{};
+    GetWindowRect(w, &r);
+    const LONG style = GetWindowLongW(w, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(w, GWL_EXSTYLE);
+    Line(Format(L"window %p %ls ", (void*)w, ClassOf(w).c_str()) + Quote(WindowText(w)) + L" " + RectText(r) +
+         Format(L" visible=%d", IsWindowVisible(w) ? 1 : 0) + StyleFlags(style, exStyle));
+    ChildWalk walk{nullptr};
+    EnumChildWindows(w, WalkChild, reinterpret_cast<LPARAM>(&walk));
+    return 0;
+}
+
+int Click(const wchar_t* title, const wchar_t* text) {
+    HWND w = FindTopLevel(title);
+    if (!w) {
+        Line(L"no window " + Quote(title));
+        return 2;
+    }
+    ChildWalk walk{text};
+    EnumChildWindows(w, WalkChild, reinterpret_cast<LPARAM>(&walk));
+    if (!walk.found) {
+        Line(L"no control " + Quote(text));
+        return 3;
+    }
+    PostMessageW(walk.found, BM_CLICK, 0, 0);
+    Line(L"clicked " + Quote(text));
+    return 0;
+}
+
+int Rect(const wchar_t* title) {
+    HWND w = FindTopLevel(title);
+    if (!w) {
+        Line(L"no window " + Quote(title));
+        return 2;
+    }
+    RECT r{}, c{};
+    GetWindowRect(w, &r);
+    GetClientRect(w, &c);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    OffsetRect(&c, origin.x, origin.y);
+    Line(L"window " + RectText(r) + L" client " + RectText(c) + Format(L" visible=%d", IsWindowVisible(w) ? 1 : 0));
+    return 0;
+}
+
+BOOL CALLBACK FindMenuWindow(HWND h, LPARAM lp) {
+    if (IsWindowVisible(h) && ClassOf(h) == L"#32768") {
+        *reinterpret_cast<HWND*>(lp) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Reads the open popup menu inside its owner's process through the hook library beside this exe.
+int Menu() {
+    HWND menuWindow = nullptr;
+    EnumWindows(FindMenuWindow, reinterpret_cast<LPARAM>(&menuWindow));
+    if (!menuWindow) {
+        Line(L"no open menu");
+        return 2;
+    }
+    DWORD pid = 0;
+    const DWORD thread = GetWindowThreadProcessId(menuWindow, &pid);
+    if (pid == GetCurrentProcessId()) {
+        Print(DescribeMenu(menuWindow, reinterpret_cast<HMENU>(SendMessageW(menuWindow, kMnGetHMenu, 0, 0))));
+        return 0;
+    }
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring library = self;
+    library = library.substr(0, library.find_last_of(L'\\') + 1) + L"wininspect_hook.dll";
+    HMODULE hook = LoadLibraryW(library.c_str());
+    if (!hook) {
+        Line(L"cannot load " + Quote(library));
+        return 4;
+    }
+    auto procedure = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(hook, "WinInspectCallWndProc")));
+    HANDLE section =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMenuSectionSize, kMenuSectionName);
+    auto* report = section ? static_cast<MenuReport*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
+    HHOOK installed = procedure && report ? SetWindowsHookExW(WH_CALLWNDPROC, procedure, hook, thread) : nullptr;
+    int status = 4;
+    if (!installed) {
+        Line(Format(L"cannot hook the menu's thread (error %lu)", GetLastError()));
+    } else {
+        report->ready = 0;
+        const UINT request = RegisterWindowMessageW(L"QuillmarkWinInspectMenuRequest");
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(menuWindow, request, 0, 0, SMTO_ABORTIFHUNG, 3000, &ignored);
+        for (int i = 0; i < 100 && !report->ready; ++i) Sleep(20);
+        if (report->ready) {
+            Print(report->text);
+            status = 0;
+        } else {
+            Line(L"the menu's process did not answer");
+        }
+        UnhookWindowsHookEx(installed);
+    }
+    if (report) UnmapViewOfFile(report);
+    if (section) CloseHandle(section);
+    FreeLibrary(hook);
+    return status;
+}
+
+int Link(const wchar_t* path) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 4;
+    int status = 4;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            const HRESULT loaded = file->Load(path, STGM_READ);
+            if (SUCCEEDED(loaded)) {
+                wchar_t target[MAX_PATH * 2] = L"", folder[MAX_PATH * 2] = L"", arguments[1024] = L"",
+                        description[1024] = L"";
+                link->GetPath(target, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+                link->GetWorkingDirectory(folder, MAX_PATH * 2);
+                link->GetArguments(arguments, 1024);
+                link->GetDescription(description, 1024);
+                Line(L"target " + Quote(target));
+                Line(L"workdir " + Quote(folder));
+                Line(L"arguments " + Quote(arguments));
+                Line(L"description " + Quote(description));
+                status = 0;
+            } else {
+                Line(Format(L"cannot load the link (0x%08lx)", (unsigned long)loaded));
+                status = 3;
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    CoUninitialize();
+    return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc >= 2 && !wcscmp(argv[1], L"list")) {
+        EnumWindows(ListTop, 0);
+        return 0;
+    }
+    if (argc >= 2 && !wcscmp(argv[1], L"menu")) return Menu();
+    if (argc >= 3 && !wcscmp(argv[1], L"dump")) return Dump(argv[2]);
+    if (argc >= 3 && !wcscmp(argv[1], L"rect")) return Rect(argv[2]);
+    if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
+    if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
+    fputs("usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH\n", stderr);
+    return 1;
+}
+
+#endif

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake/fake_program.h"
+
+namespace {
+
+constexpr int kF2 = 0x71;
+constexpr int kF3 = 0x72;
+constexpr int kF4 = 0x73;
+constexpr int kEscape = 0x1B;
+
+class DistanceTest : public fake::ProgramTest {
+protected:
+    std::uint32_t pollTick = 1000;
+    void NextPoll() { PollAt(pollTick += 100); }
+    void MovePointerTo(forms::Point to) {
+        system.cursor = to;
+        NextPoll();
+    }
+    void StartMeasuring() {
+        system.now = pollTick;
+        WriteSettings("[UseMoveLength]\r\nEnable=1\r\n");
+        Start();
+    }
+};
+
+TEST_F(DistanceTest, StepsAddUpAndTheRestingPointerShowsTheTotalInACircle) {
+    system.cursor = {0, 0};
+    StartMeasuring();
+    MovePointerTo({3, 4});
+    EXPECT_EQ(Form2->MoveLength, 5.0f);
+    EXPECT_FALSE(Form2->LblMoveLength.Visible());
+    for (int step = 1; step <= 10; ++step) MovePointerTo({3 + step, 4 + step});
+    NextPoll();  // resting
+    EXPECT_EQ(Form2->LblMoveLength.Caption(), "19");
+    EXPECT_TRUE(Form2->LblMoveLength.Visible());
+    const int side = Form2->LblMoveLength.Width() + 50;
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{23, 24, side, side}));
+    EXPECT_GE(kit.regionsSet[Form2], 2);
+    EXPECT_GE(kit.topmostCalls[Form2], 1);
+    EXPECT_EQ(Form2->BackColor(), forms::clBlack);  // only the label can be seen
+}
+
+TEST_F(DistanceTest, CircleIsFlippedNearTheScreenEdges) {
+    system.cursor = {1900, 1070};
+    StartMeasuring();
+    NextPoll();
+    const int side = Form2->LblMoveLength.Width() + 50;
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{1900 - side + 10, 1070 - side + 10, side, side}));
+}
+
+TEST_F(DistanceTest, RestartWithMeasuringOnShowsZeroAtItsDesignedPlace) {
+    StartMeasuring();
+    EXPECT_TRUE(Form2->LblMoveLength.Visible());
+    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+    EXPECT_EQ(Form2->LblMoveLength.Bounds().left, 10);
+    EXPECT_EQ(Form2->LblMoveLength.Bounds().top, 30);
+    EXPECT_EQ(Form2->Width(), 50);
+    EXPECT_TRUE(Form1->MenuMoveLength.Checked());
+}
+
+TEST_F(DistanceTest, EscapeResetsTheTotalOnlyWhileMeasuring) {
+    system.cursor = {0, 0};
+    StartMeasuring();
+    MovePointerTo({300, 400});
+    system.keysDown = {kEscape};
+    NextPoll();
+    EXPECT_EQ(Form2->MoveLength, 0.0f);
+    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+    EXPECT_TRUE(Form2->LblMoveLength.Visible());
+
+    system.keysDown.clear();
+    MovePointerTo({0, 0});
+    ChooseMenuItem(Form1->MenuMoveLength);  // off: the total is kept
+    EXPECT_EQ(Form2->MoveLength, 500.0f);
+    system.keysDown = {kEscape};
+    NextPoll();
+    EXPECT_EQ(Form2->MoveLength, 500.0f);
+}
+
+TEST_F(DistanceTest, MenuSwitchesMeasuringAndStoresIt) {
+    system.now = pollTick;
+    Start();
+    system.cursor = {50, 60};
+    ChooseMenuItem(Form1->MenuMoveLength);
+    EXPECT_TRUE(Form1->MenuMoveLength.Checked());
+    EXPECT_TRUE(Form2->MoveLengthOn);
+    EXPECT_TRUE(Form2->LblMoveLength.Visible());
+    EXPECT_EQ(Form2->LastPos, (forms::Point{50, 60}));
+    EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=1\r\n");
+    NextPoll();
+    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+    const int side = Form2->Width();
+
+    ChooseMenuItem(Form1->MenuMoveLength);
+    EXPECT_FALSE(Form2->MoveLengthOn);
+    EXPECT_FALSE(Form2->LblMoveLength.Visible());
+    EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=0\r\n");
+    NextPoll();
+    EXPECT_EQ(Form2->Width(), side);  // the window keeps its last shape
+}
+
+TEST_F(DistanceTest, HeldKeysSwitchOncePerPressAndEqualKeysAlternate) {
+    system.now = pollTick;
+    Start();
+    system.keysDown = {kF3};
+    for (int i = 0; i < 10; ++i) NextPoll();
+    EXPECT_TRUE(Form2->MoveLengthOn);
+    system.keysDown = {kF4};
+    NextPoll();
+    EXPECT_FALSE(Form2->MoveLengthOn);
+    EXPECT_FALSE(Form1->MenuMoveLength.Checked());
+    program.reset();
+
+    WriteSettings("[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n");  // fix-up: on and off both F2
+    Start();
+    system.keysDown = {kF2};
+    std::vector<bool> states;
+    for (int i = 0; i < 4; ++i) {
+        NextPoll();
+        states.push_back(Form2->MoveLengthOn);
+    }
+    EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(DistanceTest, SwitchingOnAgainStartsFromZero) {
+    system.cursor = {0, 0};
+    StartMeasuring();
+    MovePointerTo({0, 100});
+    ChooseMenuItem(Form1->MenuMoveLength);
+    ChooseMenuItem(Form1->MenuMoveLength);
+    EXPECT_EQ(Form2->MoveLength, 0.0f);
+    NextPoll();
+    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+}
+
+TEST_F(DistanceTest, TotalAboveTheBoundGoesBackToZero) {
+    system.cursor = {0, 0};
+    StartMeasuring();
+    Form2->MoveLength = 3.4e37f;
+    MovePointerTo({1, 0});
+    EXPECT_EQ(Form2->MoveLength, 3.4e37f);  // single precision absorbs the step
+    Form2->MoveLength = std::nextafter(3.4e37f, 0.0f);
+    MovePointerTo({100000, 0});
+    EXPECT_GT(Form2->MoveLength, 0.0f);
+    Form2->MoveLength = std::nextafter(3.4e37f, 1e38f);
+    MovePointerTo({0, 0});
+    EXPECT_EQ(Form2->MoveLength, 0.0f);
+}
+
+TEST_F(DistanceTest, RefusedWriteKeepsTheSwitchDoneInMemory) {
+    system.cursor = {0, 0};
+    StartMeasuring();
+    MakeSettingsReadOnly();
+    MovePointerTo({0, 10});
+    system.keysDown = {kF4};
+    NextPoll();
+    EXPECT_FALSE(Form2->MoveLengthOn);
+    EXPECT_FALSE(Form1->MenuMoveLength.Checked());
+    EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=1\r\n");
+}
+
+}  // namespace
