@@ -128,11 +128,11 @@ std::string TForm1::GetShortcutTarget(const std::string& linkPath) {
 std::string TForm1::FindShortcutTo(const std::string& filePath, const std::string& folder) {
     const std::string wanted = app::LowerCase(app::ExtractFileName(filePath));
     const std::string searchFolder = app::IncludeTrailingBackslash(folder);
+    // Entries keep their own spelling, so the path also names the file where names are case-sensitive.
     for (const std::string& entry : App().System().ListVisibleFiles(searchFolder)) {
-        const std::string name = app::LowerCase(entry);
-        if (name == "." || name == "..") continue;
-        const std::string target = app::LowerCase(GetShortcutTarget(searchFolder + name));
-        if (app::ExtractFileName(target) == wanted) return searchFolder + name;
+        if (entry == "." || entry == "..") continue;
+        const std::string target = app::LowerCase(GetShortcutTarget(searchFolder + entry));
+        if (app::ExtractFileName(target) == wanted) return searchFolder + entry;
     }
     return {};
 }

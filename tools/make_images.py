@@ -246,7 +246,7 @@ def make_illustration():
         t = y / height
         return (1.0 - 0.08 * t, 0.99 - 0.03 * t, 0.94 + 0.05 * t)
 
-    layers = [Disc(28 + i * 15, 142 - i * 13, 2.5 + i * 0.8, NAVY, 0.25 + 0.12 * i) for i in range(4)]
+    layers = [Disc(10 + i * 11, 154 - i * 8, 2 + i * 0.7, NAVY, 0.25 + 0.12 * i) for i in range(4)]
     layers += motif(34, 8, 150)
     return bmp24_bytes(render(width, height, layers, background))
 

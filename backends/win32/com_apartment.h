@@ -6,7 +6,7 @@ namespace win32 {
 
 // The calling thread's single-threaded COM apartment, for the shell's objects and ShellExecuteW.
 class ComApartment {
-public:
+  public:
     // The shell recommends disabling OLE1 DDE for threads that call ShellExecuteW.
     ComApartment() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
     ~ComApartment() {
@@ -18,7 +18,7 @@ public:
 
     bool Entered() const { return SUCCEEDED(result_); }
 
-private:
+  private:
     HRESULT result_;
 };
 

@@ -9,7 +9,7 @@ namespace win32 {
 // Owns one reference to a COM object and releases it when it goes out of scope.
 template <typename Interface>
 class ComPtr {
-public:
+  public:
     ComPtr() = default;
     ~ComPtr() { Reset(); }
     ComPtr(const ComPtr&) = delete;
@@ -50,7 +50,7 @@ public:
         pointer_ = nullptr;
     }
 
-private:
+  private:
     Interface* pointer_ = nullptr;
 };
 

@@ -16,8 +16,9 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kNotListed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
 // The attributes SetFileAttributesW can give a file.
-constexpr DWORD kSettable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
-                            FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY;
+constexpr DWORD kSettable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
+                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY;
 
 [[noreturn]] void Refuse(const char* what, const std::string& path, DWORD error = ERROR_SUCCESS) {
     std::string message = std::string(what) + ": " + path;
@@ -36,7 +37,9 @@ bool IsFolder(const std::wstring& path) {
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
 std::wstring WithoutTrailingSeparators(std::wstring path) {
     while (!path.empty() && IsSeparator(path.back())) path.pop_back();
@@ -76,7 +79,7 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 // The new content goes to this file beside the target and is then moved over it, so the target is
 // either wholly old or wholly new. The file is deleted again unless it was moved.
 class TempFile {
-public:
+  public:
     TempFile(const std::wstring& folder, const std::wstring& targetName, const std::string& targetForErrors)
         : targetForErrors_(targetForErrors) {
         Create(folder, targetName);
@@ -105,7 +108,7 @@ public:
         moved_ = true;
     }
 
-private:
+  private:
     // Hidden while it exists, so that a file left behind by a crash stays out of folder listings.
     void Create(const std::wstring& folder, const std::wstring& targetName) {
         const std::wstring prefix = (folder.empty() ? std::wstring() : folder + L"\\") + targetName + L".";
@@ -135,9 +138,13 @@ bool Win32Platform::FileExists(const std::string& path) {
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool Win32Platform::DirectoryExists(const std::string& path) { return IsFolder(Widen(path)); }
+bool Win32Platform::DirectoryExists(const std::string& path) {
+    return IsFolder(Widen(path));
+}
 
-void Win32Platform::ForceDirectories(const std::string& path) { CreateFolderChain(Widen(path)); }
+void Win32Platform::ForceDirectories(const std::string& path) {
+    CreateFolderChain(Widen(path));
+}
 
 std::optional<std::string> Win32Platform::ReadFileBytes(const std::string& path) {
     KernelHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
@@ -167,10 +174,13 @@ void Win32Platform::ReplaceFileContents(const std::string& path, const std::stri
     temp.MoveOver(target, existing ? *existing : FILE_ATTRIBUTE_NORMAL);
 }
 
-bool Win32Platform::DeleteFile(const std::string& path) { return ::DeleteFileW(Widen(path).c_str()) != FALSE; }
+bool Win32Platform::DeleteFile(const std::string& path) {
+    return ::DeleteFileW(Widen(path).c_str()) != FALSE;
+}
 
 std::vector<std::string> Win32Platform::ListVisibleFiles(const std::string& folder) {
-    const std::wstring pattern = folder.empty() ? L"*.*" : WithoutTrailingSeparators(Widen(folder)) + L"\\*.*";
+    const std::wstring pattern =
+        folder.empty() ? L"*.*" : WithoutTrailingSeparators(Widen(folder)) + L"\\*.*";
     std::vector<std::string> names;
     WIN32_FIND_DATAW entry{};
     const FindHandle search(::FindFirstFileW(pattern.c_str(), &entry));

@@ -9,7 +9,7 @@ namespace win32 {
 // A kernel object (file, mutex) closed when it goes out of scope. CreateFileW reports failure as
 // INVALID_HANDLE_VALUE and the other creators as null, so both mean "no handle".
 class KernelHandle {
-public:
+  public:
     KernelHandle() = default;
     explicit KernelHandle(HANDLE handle) : handle_(handle) {}
     ~KernelHandle() { Reset(); }
@@ -33,7 +33,7 @@ public:
         return closed;
     }
 
-private:
+  private:
     void Reset() {
         if (IsValid()) ::CloseHandle(handle_);
         handle_ = nullptr;
@@ -44,7 +44,7 @@ private:
 
 // A directory search opened by FindFirstFileW.
 class FindHandle {
-public:
+  public:
     explicit FindHandle(HANDLE handle) : handle_(handle) {}
     ~FindHandle() {
         if (IsValid()) ::FindClose(handle_);
@@ -55,7 +55,7 @@ public:
     HANDLE Get() const { return handle_; }
     bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
 
-private:
+  private:
     HANDLE handle_;
 };
 

@@ -1,6 +1,6 @@
-#include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 #include <string>
 
@@ -16,7 +16,9 @@ struct ShellLink {
     ComPtr<IShellLinkW> link;
     ComPtr<IPersistFile> file;
 
-    bool Create() { return SUCCEEDED(link.CreateInstance(CLSID_ShellLink)) && SUCCEEDED(link.QueryInterface(file)); }
+    bool Create() {
+        return SUCCEEDED(link.CreateInstance(CLSID_ShellLink)) && SUCCEEDED(link.QueryInterface(file));
+    }
 };
 
 }  // namespace

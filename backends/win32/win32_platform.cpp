@@ -15,7 +15,7 @@ namespace {
 // Owns the named mutex for the whole run. Releasing it before closing tells a copy started later
 // that this one ended normally rather than abandoning it.
 class MutexLock final : public platform::InstanceLock {
-public:
+  public:
     MutexLock(KernelHandle mutex, bool owned) : mutex_(std::move(mutex)), owned_(owned) {}
     ~MutexLock() override {
         if (owned_) ::ReleaseMutex(mutex_.Get());
@@ -23,7 +23,7 @@ public:
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
 
-private:
+  private:
     KernelHandle mutex_;
     bool owned_;
 };
@@ -35,9 +35,13 @@ std::string WithoutTrailingBackslashes(std::string path) {
 
 }  // namespace
 
-std::uint32_t Win32Platform::Ticks() { return ::timeGetTime(); }
+std::uint32_t Win32Platform::Ticks() {
+    return ::timeGetTime();
+}
 
-void Win32Platform::Sleep(std::uint32_t ms) { ::Sleep(ms); }
+void Win32Platform::Sleep(std::uint32_t ms) {
+    ::Sleep(ms);
+}
 
 forms::Point Win32Platform::CursorPos() {
     POINT position{};
@@ -53,7 +57,9 @@ int Win32Platform::CursorFlags() {
 }
 
 // The global state, so that the keys work whichever program has the focus.
-bool Win32Platform::KeyDown(int virtualKey) { return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+bool Win32Platform::KeyDown(int virtualKey) {
+    return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
 
 forms::Size Win32Platform::PrimaryScreenSize() {
     return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
@@ -93,7 +99,8 @@ std::string Win32Platform::ExeName() {
 }
 
 std::intptr_t Win32Platform::OpenUrl(const std::string& url) {
-    const HINSTANCE code = ::ShellExecuteW(nullptr, L"open", Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE code =
+        ::ShellExecuteW(nullptr, L"open", Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<std::intptr_t>(code);
 }
 

@@ -18,7 +18,7 @@ namespace win32 {
 // The operating-system services over the Win32 W functions and the shell's COM objects. The shortcut
 // services need a COM apartment on the calling thread (see ComApartment).
 class Win32Platform final : public platform::Platform {
-public:
+  public:
     std::uint32_t Ticks() override;
     void Sleep(std::uint32_t ms) override;
 

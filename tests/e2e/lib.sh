@@ -1,0 +1,539 @@
+# Helpers for Quillmark's end-to-end tests: the Windows build under Wine (64-bit loader) on Xvfb.
+# Sourced by tests/e2e/run-all.sh and by every case file. Functions return non-zero on failure and
+# say why on stderr. Nothing here touches the real home folder: HOME points into the work folder.
+#
+# Run-wide (run-all.sh):  e2e_init DIR; start_display; make_template; build_inspector
+# Per case (case_*.sh):   case_begin NAME; install_app; run_app_bg ...; check ...; case_end
+
+E2E_WINE64=${E2E_WINE64:-/usr/lib/wine/wine64}   # /usr/bin/wine would pick the 32-bit loader
+E2E_WINESERVER=${E2E_WINESERVER:-/usr/lib/wine/wineserver}
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The program's names as the tests see them.
+QM_TITLE='クイルマーク'
+QM_SETTINGS_TITLE='クイルマークの設定'
+QM_ABOUT_TITLE='クイルマークのバージョン情報'
+QM_DATA_SUBDIR='ユウナギ堂/QuillmarkData'
+QM_INSTALL_WIN='C:\Program Files\Quillmark'
+
+_e2e_err() { echo "e2e: $*" >&2; }
+_e2e_ms() { echo $(($(date +%s%N) / 1000000)); }
+_e2e_sleep_ms() { sleep "$(awk -v m="$1" 'BEGIN{printf "%.3f", m/1000}')"; }
+
+# ---------------------------------------------------------------- run-wide set-up
+
+# e2e_init DIR : work folders and a quiet, sandboxed Wine environment.
+e2e_init() {
+    E2E_DIR=${1:?e2e_init needs a folder}
+    mkdir -p "$E2E_DIR"/{logs,pids,prefixes,home,shots,bin} || return 1
+    E2E_DIR=$(cd "$E2E_DIR" && pwd)
+    export E2E_DIR
+    export HOME="$E2E_DIR/home"            # Wine links Documents, Desktop... to $HOME in a new prefix
+    export WINEDEBUG=-all
+    # mscoree,mshtml: no Mono/Gecko prompts; winemenubuilder: nothing written to the desktop;
+    # winedbg: a crash ends the program (status 5) instead of hanging in the debugger
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winedbg.exe=d"
+    export WINEARCH=win64
+    export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8  # code page 932, LCID 0x0411
+    export E2E_TEMPLATE=${E2E_TEMPLATE:-$E2E_DIR/prefixes/template}
+}
+
+# start_display [WxHxD] : Xvfb on the first free display from :42; exports DISPLAY.
+start_display() {
+    local geom=${1:-1280x800x24} n=42 i
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 "$geom" -nolisten tcp >"$E2E_DIR/logs/xvfb.log" 2>&1 &
+    echo $! >"$E2E_DIR/pids/xvfb"
+    export DISPLAY=":$n"
+    for i in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    _e2e_err "Xvfb :$n did not start (see $E2E_DIR/logs/xvfb.log)"
+    return 1
+}
+
+stop_display() {
+    local f=$E2E_DIR/pids/xvfb
+    [ -f "$f" ] || return 0
+    kill "$(cat "$f")" 2>/dev/null
+    rm -f "$f"
+}
+
+_e2e_winpath() { local p; p=$(readlink -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
+
+# make_template : the template prefix, made once per run (about 13 s): Managed=N (Wine draws
+# title bars, boxes close at once and take the focus), the DLL overrides kept in the registry,
+# and Desktop/Documents/... as real folders instead of links into $HOME.
+make_template() {
+    [ -f "$E2E_TEMPLATE/system.reg" ] && [ -f "$E2E_TEMPLATE/.quillmark-template" ] && return 0
+    rm -rf "$E2E_TEMPLATE"
+    mkdir -p "$(dirname "$E2E_TEMPLATE")"
+    local log=$E2E_DIR/logs/template.log
+    WINEPREFIX="$E2E_TEMPLATE" "$E2E_WINE64" wineboot -i >"$log" 2>&1 || {
+        _e2e_err "wineboot failed, see $log"; return 1; }
+    local reg=$E2E_DIR/logs/template.reg
+    {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\r\n'
+        printf '"winemenubuilder.exe"=""\r\n"winedbg.exe"=""\r\n"mscoree"=""\r\n"mshtml"=""\r\n\r\n'
+    } >"$reg"
+    WINEPREFIX="$E2E_TEMPLATE" "$E2E_WINE64" regedit /S "$(_e2e_winpath "$reg")" >>"$log" 2>&1
+    WINEPREFIX="$E2E_TEMPLATE" "$E2E_WINESERVER" -w
+    local d
+    for d in "$E2E_TEMPLATE"/drive_c/users/*/* \
+        "$E2E_TEMPLATE"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Templates; do
+        if [ -L "$d" ]; then rm -f "$d" && mkdir -p "$d"; fi
+    done
+    touch "$E2E_TEMPLATE/.quillmark-template"
+}
+
+# build_inspector OUTDIR : compile wininspect.exe and its hook library (x86_64 mingw-w64).
+build_inspector() {
+    local out=$1 src=$E2E_LIB_DIR/wininspect.cpp
+    mkdir -p "$out"
+    if [ ! -f "$out/wininspect.exe" ] || [ "$src" -nt "$out/wininspect.exe" ]; then
+        x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -municode -mconsole -static "$src" \
+            -o "$out/wininspect.exe" -lole32 -luuid -lshell32 || return 1
+    fi
+    if [ ! -f "$out/wininspect_hook.dll" ] || [ "$src" -nt "$out/wininspect_hook.dll" ]; then
+        x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -DWININSPECT_HOOK -shared -static "$src" \
+            -o "$out/wininspect_hook.dll" || return 1
+    fi
+    export E2E_INSPECT_EXE="$out/wininspect.exe"
+}
+
+# ---------------------------------------------------------------- prefixes
+
+# new_prefix NAME : a fresh copy of the template (0.4-2.5 s, about 700 MB); exports WINEPREFIX.
+new_prefix() {
+    make_template || return 1
+    local p=$E2E_DIR/prefixes/$1
+    rm -rf "$p"
+    cp -a "$E2E_TEMPLATE" "$p" || return 1
+    export WINEPREFIX="$p"
+}
+
+# stop_prefix : end every process of $WINEPREFIX and wait until its wineserver has gone.
+stop_prefix() {
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
+    "$E2E_WINESERVER" -k 2>/dev/null
+    timeout 20 "$E2E_WINESERVER" -w 2>/dev/null
+    return 0
+}
+
+remove_prefix() {
+    stop_prefix
+    case "${WINEPREFIX:-}" in "$E2E_DIR"/prefixes/*) [ "$WINEPREFIX" != "$E2E_TEMPLATE" ] && rm -rf "$WINEPREFIX" ;; esac
+    unset WINEPREFIX
+}
+
+# prefix_dir documents|startup|appdata|desktop : Linux path of that folder of the prefix's user.
+prefix_dir() {
+    local u base
+    u=$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -1)
+    base=$WINEPREFIX/drive_c/users/$u
+    case "$1" in
+        documents) echo "$base/Documents" ;;
+        desktop) echo "$base/Desktop" ;;
+        appdata) echo "$base/AppData/Roaming" ;;
+        startup) echo "$base/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp" ;;
+        *) _e2e_err "prefix_dir: unknown $1"; return 1 ;;
+    esac
+}
+
+# win_to_unix 'C:\...' : Linux path of a C: path of the prefix.
+win_to_unix() {
+    local p=${1#[Cc]:}
+    printf '%s/drive_c%s' "$WINEPREFIX" "${p//\\//}"
+}
+
+# ---------------------------------------------------------------- the program and its files
+
+# install_app [WINDIR] : copy the program ($QM_EXE) into the prefix (default C:\Program Files\Quillmark);
+# sets QM_APP (its Windows path).
+install_app() {
+    local dir=${1:-$QM_INSTALL_WIN}
+    [ -f "${QM_EXE:-}" ] || { _e2e_err "program not built: ${QM_EXE:-QM_EXE unset}"; return 1; }
+    mkdir -p "$(win_to_unix "$dir")" || return 1
+    cp "$QM_EXE" "$(win_to_unix "$dir")/" || return 1
+    QM_APP="$dir\\$(basename "$QM_EXE")"
+}
+
+qm_data_dir() { echo "$(prefix_dir documents)/$QM_DATA_SUBDIR"; }
+qm_settings_file() { echo "$(qm_data_dir)/Settei.ini"; }
+
+# write_settings TEXT : put Settei.ini in place before a start; TEXT is printf'd (\r\n for CR LF).
+write_settings() {
+    mkdir -p "$(qm_data_dir)" && printf "$1" >"$(qm_settings_file)"
+}
+
+# settings_value SECTION KEY : the value in Settei.ini (first match, CR stripped, case-insensitive names).
+settings_value() {
+    [ -f "$(qm_settings_file)" ] || return 1
+    tr -d '\r' <"$(qm_settings_file)" | awk -v s="$1" -v k="$2" '
+        /^[ \t]*\[/ { sec = $0; gsub(/^[ \t]*\[|\][ \t]*$/, "", sec); insec = (tolower(sec) == tolower(s)); next }
+        insec { i = index($0, "="); if (i > 0 && tolower(substr($0, 1, i - 1)) == tolower(k)) { print substr($0, i + 1); found = 1; exit } }
+        END { exit !found }'
+}
+
+# ---------------------------------------------------------------- processes
+
+# run_app_bg NAME EXE [ARGS...] : start EXE under wine64 in the background; pids/NAME holds the PID
+# of the Linux process that is the Windows program, pids/NAME.rc its exit status once it ends.
+run_app_bg() {
+    local name=$1 i
+    shift
+    rm -f "$E2E_DIR/pids/$name" "$E2E_DIR/pids/$name.rc"
+    (
+        "$E2E_WINE64" "$@" >"$E2E_DIR/logs/$name.out" 2>&1 &
+        echo $! >"$E2E_DIR/pids/$name.tmp" && mv "$E2E_DIR/pids/$name.tmp" "$E2E_DIR/pids/$name"
+        wait $!
+        echo $? >"$E2E_DIR/pids/$name.rc.tmp" && mv "$E2E_DIR/pids/$name.rc.tmp" "$E2E_DIR/pids/$name.rc"
+    ) &
+    for i in $(seq 1 100); do
+        [ -s "$E2E_DIR/pids/$name" ] && return 0
+        sleep 0.02
+    done
+    _e2e_err "run_app_bg: no pid for $name"
+    return 1
+}
+
+start_app() { run_app_bg "${1:-app}" "$QM_APP"; }
+
+app_pid() { cat "$E2E_DIR/pids/$1" 2>/dev/null; }
+
+# app_running NAME : true while the program started as NAME has not ended.
+app_running() {
+    local pid
+    pid=$(app_pid "$1") || return 1
+    [ -n "$pid" ] && [ ! -e "$E2E_DIR/pids/$1.rc" ] && kill -0 "$pid" 2>/dev/null
+}
+
+# wait_app_exit NAME [TIMEOUT_S] : wait for the end; prints the exit status.
+wait_app_exit() {
+    local t=${2:-20} i
+    for i in $(seq 1 $((t * 10))); do
+        if [ -s "$E2E_DIR/pids/$1.rc" ]; then cat "$E2E_DIR/pids/$1.rc"; return 0; fi
+        sleep 0.1
+    done
+    _e2e_err "$1 (pid $(app_pid "$1")) still running after ${t}s"
+    return 1
+}
+
+# kill_apps : end the programs started with run_app_bg that still run.
+kill_apps() {
+    local f pid
+    for f in "$E2E_DIR"/pids/*; do
+        [ -e "$f" ] || continue
+        case "$(basename "$f")" in xvfb | *.rc | *.tmp) continue ;; esac
+        if [ ! -e "$f.rc" ]; then
+            pid=$(cat "$f")
+            [ -n "$pid" ] && kill "$pid" 2>/dev/null
+        fi
+        rm -f "$f" "$f.rc"
+    done
+    return 0
+}
+
+# ---------------------------------------------------------------- windows
+
+# find_window_by_title TITLE : visible X windows whose name is exactly TITLE.
+find_window_by_title() {
+    local re
+    re=$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')
+    xdotool search --onlyvisible --name "^${re}\$" 2>/dev/null
+}
+
+wait_for_window() {
+    local t=${2:-10} i w
+    for i in $(seq 1 $((t * 10))); do
+        w=$(find_window_by_title "$1" | head -1)
+        if [ -n "$w" ]; then echo "$w"; return 0; fi
+        sleep 0.1
+    done
+    _e2e_err "no window titled '$1' after ${t}s"
+    return 1
+}
+
+wait_window_gone() {
+    local t=${2:-10} i
+    for i in $(seq 1 $((t * 10))); do
+        [ -z "$(find_window_by_title "$1")" ] && return 0
+        sleep 0.1
+    done
+    _e2e_err "window '$1' still there after ${t}s"
+    return 1
+}
+
+# window_geometry WINDOW : prints "X Y W H" of an X window.
+window_geometry() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+    [ -n "${X:-}" ] || return 1
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# ---------------------------------------------------------------- tray
+
+# tray_window : Wine's stand-alone "Wine System Tray" window (explorer.exe), when it is shown.
+tray_window() { find_window_by_title 'Wine System Tray' | head -1; }
+
+# tray_icon_centre [INDEX] : "X Y" of the centre of icon INDEX (16x16 icons in 20x20 cells, left to
+# right along the bottom of the window; with Managed=N the X window includes a 3 px frame).
+tray_icon_centre() {
+    local idx=${1:-0} w g x y wd ht b=0
+    w=$(tray_window)
+    [ -n "$w" ] || { _e2e_err "no Wine System Tray window"; return 1; }
+    g=$(window_geometry "$w") || return 1
+    read -r x y wd ht <<<"$g"
+    [ "$ht" -gt 30 ] && b=3
+    echo "$((x + b + 10 + 20 * idx)) $((y + ht - b - 10))"
+}
+
+# tray_click BUTTON [INDEX] : click tray icon INDEX (0 = the first added) with BUTTON (1 left, 3 right).
+tray_click() {
+    local c
+    c=$(tray_icon_centre "${2:-0}") || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove $c && sleep 0.2 && xdotool click "${1:-3}"
+}
+
+# tray_icon_present [INDEX] : true when the tray shows an icon in cell INDEX (the 16x16 cell is
+# not one flat colour, or differs from the empty cell to its right).
+tray_icon_present() {
+    local idx=${1:-0} c x y shot colours
+    [ -n "$(tray_window)" ] || return 1
+    c=$(tray_icon_centre "$idx") || return 1
+    read -r x y <<<"$c"
+    shot=$E2E_DIR/shots/.tray.png
+    import -window root -crop "16x16+$((x - 8))+$((y - 8))" +repage "$shot" 2>/dev/null || return 1
+    colours=$(convert "$shot" -format '%k' info: 2>/dev/null)
+    [ "${colours:-1}" -gt 1 ]
+}
+
+# _e2e_app_popups : visible unnamed override-redirect X windows of the program (menus, marker).
+_e2e_app_popups() {
+    local w
+    for w in $(xdotool search --onlyvisible --class "^${E2E_APP_CLASS}\$" 2>/dev/null); do
+        [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$w"
+    done
+}
+
+# popup_menu_window [TIMEOUT_S] : the program's open popup menu (Wine gives it the DIALOG window
+# type; the marker gets NORMAL).
+popup_menu_window() {
+    local t=${1:-5} i w
+    for i in $(seq 1 $((t * 10))); do
+        for w in $(_e2e_app_popups); do
+            if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'; then
+                echo "$w"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    _e2e_err "no popup menu of class $E2E_APP_CLASS"
+    return 1
+}
+
+menu_open() { [ -n "$(popup_menu_window 0.3 2>/dev/null)" ]; }
+
+# tray_open_menu [BUTTON] [INDEX] [TIMEOUT_S] : click the icon, print the menu window that appeared.
+tray_open_menu() {
+    local before w i t=${3:-8}
+    before=" $(_e2e_app_popups | tr '\n' ' ') "
+    tray_click "${1:-3}" "${2:-0}" || return 1
+    for i in $(seq 1 $((t * 10))); do
+        for w in $(_e2e_app_popups); do
+            case "$before" in *" $w "*) ;; *)
+                if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'; then
+                    echo "$w"
+                    return 0
+                fi ;;
+            esac
+        done
+        sleep 0.1
+    done
+    _e2e_err "no popup menu of $E2E_APP_CLASS appeared after the click"
+    return 1
+}
+
+# menu_choose MENU_WINDOW KEY : focus the open menu and press KEY (an access key, Escape...).
+menu_choose() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || return 1
+    xdotool keydown "$2" && sleep 0.05 && xdotool keyup "$2"
+}
+
+# ---------------------------------------------------------------- keys
+
+# activate_window WINDOW : click the middle of its Wine-drawn title bar (Managed=N ignores X focus
+# changes by xdotool on titled windows). Moves the pointer.
+activate_window() {
+    local g x y w h
+    g=$(window_geometry "$1") || return 1
+    read -r x y w h <<<"$g"
+    xdotool mousemove $((x + w / 2)) $((y + 10)) && sleep 0.1 && xdotool click 1 && sleep 0.2
+}
+
+# key_hold KEY [HOLD_MS] [WINDOW] : give WINDOW (default: the tray window, which keeps the pointer
+# where it is) the X focus and hold KEY down HOLD_MS (default 400) so a 100 ms poll sees it down.
+key_hold() {
+    local key=$1 hold=${2:-400} w=${3:-$(tray_window)}
+    [ -n "$w" ] || { _e2e_err "key_hold: no window to focus"; return 1; }
+    xdotool windowfocus --sync "$w" 2>/dev/null || return 1
+    xdotool keydown "$key" && _e2e_sleep_ms "$hold" && xdotool keyup "$key"
+}
+
+# press_key_focused KEY WINDOW [HOLD_MS] : press KEY in a titled window (box, dialog), activating
+# it by a click on its title bar first.
+press_key_focused() {
+    local key=$1 w=$2 hold=${3:-60}
+    if [ -n "$(xdotool getwindowname "$w" 2>/dev/null)" ] && [ "$w" != "$(tray_window)" ]; then
+        activate_window "$w" || return 1
+    fi
+    xdotool windowfocus --sync "$w" 2>/dev/null || return 1
+    xdotool keydown "$key" && _e2e_sleep_ms "$hold" && xdotool keyup "$key"
+}
+
+# ---------------------------------------------------------------- screen
+
+screenshot() { import -window root "$1" 2>/dev/null; }
+
+# screenshot_pixel X Y [FILE] : "R,G,B" of one pixel, live or from FILE.
+screenshot_pixel() {
+    if [ -n "${3:-}" ]; then
+        convert "$3" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | tail -1
+    else
+        import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1
+    fi | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+# colour_name R,G,B : red, green, blue, black or other (the marker's fills).
+colour_name() {
+    case "$1" in
+        255,0,0) echo red ;; 0,128,0) echo green ;; 0,0,255) echo blue ;; 0,0,0) echo black ;;
+        *) echo "other($1)" ;;
+    esac
+}
+
+# wait_pixel X Y R,G,B [TIMEOUT_MS] : wait until the pixel has that colour; prints the ms it took.
+wait_pixel() {
+    local t0 now
+    t0=$(_e2e_ms)
+    while :; do
+        [ "$(screenshot_pixel "$1" "$2")" = "$3" ] && { echo $(($(_e2e_ms) - t0)); return 0; }
+        now=$(_e2e_ms)
+        [ $((now - t0)) -ge "${4:-2000}" ] && return 1
+    done
+}
+
+# sample_pixel X Y DURATION_MS : sample one pixel as fast as import allows; prints "MS COLOURNAME"
+# lines, MS counted from the call.
+sample_pixel() {
+    local t0 now
+    t0=$(_e2e_ms)
+    while :; do
+        now=$(_e2e_ms)
+        [ $((now - t0)) -ge "$3" ] && return 0
+        echo "$((now - t0)) $(colour_name "$(screenshot_pixel "$1" "$2")")"
+    done
+}
+
+# region_nonblack FILE [MASK_RECT...] : count of non-black pixels in FILE after painting each
+# MASK_RECT ("x0,y0 x1,y1") black.
+region_nonblack() {
+    local file=$1 draw=() r
+    shift
+    for r in "$@"; do draw+=(-draw "rectangle $r"); done
+    convert "$file" -fill black "${draw[@]}" -colorspace Gray -threshold 0 -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# ---------------------------------------------------------------- inspector
+
+# inspect ARGS... : run wininspect.exe in the current prefix (list, dump, click, menu, rect, lnk).
+inspect() {
+    [ -n "${E2E_INSPECT_EXE:-}" ] || { _e2e_err "E2E_INSPECT_EXE not set"; return 1; }
+    timeout 20 "$E2E_WINE64" "$E2E_INSPECT_EXE" "$@" 2>/dev/null | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
+
+# ---------------------------------------------------------------- cases
+
+# case_begin NAME : fresh prefix for the case, clean-up on every exit path, a timing record.
+# A case file run on its own goes through run-all.sh so that the display and template exist.
+case_begin() {
+    if [ -z "${E2E_DIR:-}" ]; then exec bash "$E2E_LIB_DIR/run-all.sh" "$(basename "$0")"; fi
+    E2E_CASE=$1
+    E2E_CASE_PASSED=0
+    E2E_CASE_FAILED=0
+    E2E_CASE_T0=$(_e2e_ms)
+    new_prefix "$E2E_CASE" || { fail "prefix for $E2E_CASE"; exit 1; }
+    trap 'case_cleanup' EXIT
+    trap 'exit 143' TERM INT
+    mkdir -p "$E2E_DIR/shots/$E2E_CASE"
+    E2E_SHOTS=$E2E_DIR/shots/$E2E_CASE
+    xdotool mousemove 640 400 2>/dev/null
+    return 0
+}
+
+case_cleanup() {
+    kill_apps
+    remove_prefix
+    echo "TIME $E2E_CASE $(($(_e2e_ms) - E2E_CASE_T0)) ms"
+}
+
+# case_end : the case's exit status (non-zero when any check failed).
+case_end() {
+    [ "$E2E_CASE_FAILED" -eq 0 ]
+}
+
+pass() {
+    E2E_CASE_PASSED=$((E2E_CASE_PASSED + 1))
+    echo "PASS: $E2E_CASE: $1"
+}
+
+# fail DESCRIPTION [DETAIL...] : a failed check, with what was seen.
+fail() {
+    E2E_CASE_FAILED=$((E2E_CASE_FAILED + 1))
+    echo "FAIL: $E2E_CASE: $1"
+    shift
+    local d
+    for d in "$@"; do printf '      %s\n' "$d"; done
+}
+
+# check DESCRIPTION COMMAND... : PASS when COMMAND succeeds, else FAIL with its output.
+check() {
+    local desc=$1 out
+    shift
+    if out=$("$@" 2>&1); then pass "$desc"; else fail "$desc" "${out:-(no output)}"; fi
+}
+
+# require DESCRIPTION COMMAND... : like check, but ends the case when it fails (later checks
+# would only repeat the same failure).
+require() {
+    local desc=$1 out
+    shift
+    if out=$("$@" 2>&1); then
+        pass "$desc"
+    else
+        fail "$desc" "${out:-(no output)}"
+        echo "SKIP: $E2E_CASE: the remaining checks of this case (they need the one above)"
+        exit 1
+    fi
+}
+
+# start_and_wait_tray [NAME] : start the program and wait until its tray icon shows.
+start_and_wait_tray() {
+    local name=${1:-app} i
+    start_app "$name" || return 1
+    for i in $(seq 1 300); do
+        if [ -n "$(tray_window)" ] && tray_icon_present 0; then return 0; fi
+        app_running "$name" || { _e2e_err "$name ended early with status $(cat "$E2E_DIR/pids/$name.rc" 2>/dev/null)"; return 1; }
+        sleep 0.1
+    done
+    _e2e_err "no tray icon 30 s after the start"
+    return 1
+}
