@@ -537,3 +537,33 @@ start_and_wait_tray() {
     _e2e_err "no tray icon 30 s after the start"
     return 1
 }
+
+# menu_items : the open popup menu's items as "INDEX "TEXT" checked=N" or "INDEX separator" lines.
+menu_items() {
+    local out
+    out=$(inspect menu) || { echo "$out" >&2; return 1; }
+    printf '%s\n' "$out" | sed -n '2,$p' | sed 's/ enabled=.*$//'
+}
+
+# menu_item_checked INDEX : 1 or 0, the check mark of item INDEX of the open popup menu.
+menu_item_checked() {
+    menu_items | awk -v i="$1" '$1 == i { if (match($0, /checked=[01]/)) print substr($0, RSTART + 8, 1) }'
+}
+
+# wait_settings SECTION KEY VALUE [TIMEOUT_S] : wait until Settei.ini holds KEY=VALUE in SECTION.
+wait_settings() {
+    local i v
+    for i in $(seq 1 $((${4:-5} * 10))); do
+        v=$(settings_value "$1" "$2" 2>/dev/null) && [ "$v" = "$3" ] && return 0
+        sleep 0.1
+    done
+    _e2e_err "Settei.ini: [$1] $2 is '${v:-}' (wanted '$3'); file: $(tr -d '\r' <"$(qm_settings_file)" 2>/dev/null | tr '\n' '|')"
+    return 1
+}
+
+# dump_text TITLE : the texts of the static controls of window TITLE, escapes turned into line breaks.
+dump_static_texts() {
+    inspect dump "$1" | awk '$2 == "Static"' |
+        sed -n 's/^[^"]*"\(.*\)" -\{0,1\}[0-9]*,-\{0,1\}[0-9]* [0-9]*x[0-9]*.*$/\1/p' |
+        sed 's/\\r\\n/\n/g; s/\\r/\n/g; s/\\n/\n/g'
+}
