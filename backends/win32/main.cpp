@@ -1,5 +1,4 @@
-#include <windows.h>
-
+// <windows.h> comes through win32_platform.h: see there about DeleteFile.
 #include "app/program.h"
 #include "backends/win32/com_apartment.h"
 #include "backends/win32/win32_platform.h"

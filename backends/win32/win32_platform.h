@@ -1,7 +1,8 @@
 #pragma once
 
-// <windows.h> maps DeleteFile to DeleteFileW, which would rename the interface's member in every file
-// that sees both; including it here first and dropping the macro keeps the name the same everywhere.
+// <windows.h> maps DeleteFile to DeleteFileW, which would rename the interface's member. This header
+// drops the macro before it reads the interface; a file that reads platform/platform.h after
+// <windows.h> but before this header gets a base class whose member the override below misses.
 #include <windows.h>
 #undef DeleteFile
 
@@ -17,7 +18,7 @@ namespace win32 {
 
 // The operating-system services over the Win32 W functions and the shell's COM objects. The shortcut
 // services need a COM apartment on the calling thread (see ComApartment).
-class Win32Platform final : public platform::Platform {
+class Win32Platform : public platform::Platform {
   public:
     std::uint32_t Ticks() override;
     void Sleep(std::uint32_t ms) override;

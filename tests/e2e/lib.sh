@@ -504,25 +504,25 @@ fail() {
     for d in "$@"; do printf '      %s\n' "$d"; done
 }
 
-# check DESCRIPTION COMMAND... : PASS when COMMAND succeeds, else FAIL with its output.
+# check DESCRIPTION COMMAND... : PASS when COMMAND succeeds, else FAIL with its output. COMMAND runs
+# in this shell, so the variables it sets stay set.
 check() {
-    local desc=$1 out
+    local desc=$1 out=$E2E_DIR/logs/.check.$$ status
     shift
-    if out=$("$@" 2>&1); then pass "$desc"; else fail "$desc" "${out:-(no output)}"; fi
+    "$@" >"$out" 2>&1
+    status=$?
+    if [ "$status" -eq 0 ]; then pass "$desc"; else fail "$desc" "$(cat "$out" 2>/dev/null | head -40)"; fi
+    [ -s "$out" ] && [ "$status" -eq 0 ] && sed 's/^/      /' "$out"
+    rm -f "$out"
+    return "$status"
 }
 
-# require DESCRIPTION COMMAND... : like check, but ends the case when it fails (later checks
+# require DESCRIPTION COMMAND... : like check, but ends the case when it fails (the checks after it
 # would only repeat the same failure).
 require() {
-    local desc=$1 out
-    shift
-    if out=$("$@" 2>&1); then
-        pass "$desc"
-    else
-        fail "$desc" "${out:-(no output)}"
-        echo "SKIP: $E2E_CASE: the remaining checks of this case (they need the one above)"
-        exit 1
-    fi
+    check "$@" && return 0
+    echo "SKIP: $E2E_CASE: the remaining checks of this case (they need the one above)"
+    exit 1
 }
 
 # start_and_wait_tray [NAME] : start the program and wait until its tray icon shows.
@@ -561,7 +561,7 @@ wait_settings() {
     return 1
 }
 
-# dump_text TITLE : the texts of the static controls of window TITLE, escapes turned into line breaks.
+# dump_static_texts TITLE : the texts of the static controls of window TITLE, escapes turned into line breaks.
 dump_static_texts() {
     inspect dump "$1" | awk '$2 == "Static"' |
         sed -n 's/^[^"]*"\(.*\)" -\{0,1\}[0-9]*,-\{0,1\}[0-9]* [0-9]*x[0-9]*.*$/\1/p' |

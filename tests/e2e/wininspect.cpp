@@ -6,6 +6,7 @@
 //   wininspect menu              the items of the open popup menu
 //   wininspect rect TITLE        window and client rectangles
 //   wininspect lnk PATH          target and working folder of a shell link
+//   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
 //
 // Output is UTF-8, one record a line. Texts are quoted; a backslash, quote, CR, LF or tab inside
 // them is written as \\, \", \r, \n, \t so that every record stays on one line.
@@ -401,6 +402,34 @@ int Link(const wchar_t* path) {
     return status;
 }
 
+long long EpochMs() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const long long ticks = (static_cast<long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return ticks / 10000 - 11644473600000LL;
+}
+
+// Reads the screen through the desktop's device context, every few milliseconds; a line is
+// written only when the colour changes, and a last one at the end.
+int Pixels(int x, int y, int durationMs) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return 4;
+    const long long start = EpochMs();
+    COLORREF last = CLR_INVALID;
+    long long now = start;
+    while ((now = EpochMs()) - start < durationMs) {
+        const COLORREF c = GetPixel(screen, x, y);
+        if (c != last) {
+            Line(Format(L"%lld %d,%d,%d", now, GetRValue(c), GetGValue(c), GetBValue(c)));
+            last = c;
+        }
+        Sleep(5);
+    }
+    Line(Format(L"%lld %d,%d,%d", now, GetRValue(last), GetGValue(last), GetBValue(last)));
+    ReleaseDC(nullptr, screen);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -413,7 +442,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && !wcscmp(argv[1], L"rect")) return Rect(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
-    fputs("usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH\n", stderr);
+    if (argc >= 5 && !wcscmp(argv[1], L"pixels")) return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
+    fputs("usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | pixels X Y MS\n", stderr);
     return 1;
 }
 

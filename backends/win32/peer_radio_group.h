@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "backends/win32/gdi_objects.h"
+#include "backends/win32/peer_form.h"
+#include "forms/controls.h"
+#include "forms/peers.h"
+
+namespace win32 {
+
+// Where the items of a radio group go inside its box: rows and columns filled column by column, evenly
+// spaced below the caption. Offsets are relative to the box's top-left corner.
+std::vector<forms::Rect> RadioItemPlaces(forms::Size box, int captionHeight, int itemCount, int columns);
+
+// A group box with its caption and one auto radio button per item. The buttons are children of the form,
+// next to the box, so that their clicks and the dialog keys reach the form.
+class RadioGroupPeer final : public forms::Peer, private ChildNotifications {
+  public:
+    RadioGroupPeer(FormWindow& parent, forms::RadioGroup& group);
+    ~RadioGroupPeer() override;
+    RadioGroupPeer(const RadioGroupPeer&) = delete;
+    RadioGroupPeer& operator=(const RadioGroupPeer&) = delete;
+
+    void Changed(forms::Prop what) override;
+
+  private:
+    void CreateButtons(DWORD visible);
+    int CaptionHeight() const;
+    void Layout();
+    void ShowVisible();
+    void ShowChecked();
+    void Repaint();
+
+    void OnCommand(HWND control, UINT code) override;
+    forms::Color TextColor() const override;
+
+    FormWindow& parent_;
+    forms::RadioGroup& group_;
+    UniqueWindow box_;
+    std::vector<UniqueWindow> buttons_;
+};
+
+}  // namespace win32

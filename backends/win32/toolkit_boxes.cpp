@@ -1,0 +1,36 @@
+#include "backends/win32/peer_form.h"
+#include "backends/win32/text.h"
+#include "backends/win32/win32_toolkit.h"
+
+namespace win32 {
+
+namespace {
+
+int ShowBox(HWND owner, const std::string& title, const std::string& text, UINT type) {
+    return ::MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), type);
+}
+
+}  // namespace
+
+// A box owned by the form the user works in stays above it and keeps it waiting.
+HWND Win32Toolkit::BoxOwner() const {
+    HWND foreground = ::GetForegroundWindow();
+    const FormWindow* form = FormOfWindow(foreground);
+    if (!form || form->Kind() == FormKind::Main || form->Kind() == FormKind::Marker) return nullptr;
+    return ::IsWindowVisible(foreground) ? foreground : nullptr;
+}
+
+// Shown before any form exists (a second copy of the program), so it brings itself to the front.
+void Win32Toolkit::ShowNotice(const std::string& title, const std::string& text) {
+    ShowBox(nullptr, title, text, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+void Win32Toolkit::ShowMessage(const std::string& title, const std::string& text) {
+    ShowBox(BoxOwner(), title, text, MB_OK);
+}
+
+bool Win32Toolkit::AskYesNo(const std::string& title, const std::string& text) {
+    return ShowBox(BoxOwner(), title, text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+}
+
+}  // namespace win32
