@@ -165,7 +165,7 @@ void TForm1::MenuStartUpClick() {
         } else {
             App().ShowMessage("スタートアップに登録できませんでした。");
         }
-    } else if (system.DeleteFile(StartUpLink)) {
+    } else if (system.RemoveFile(StartUpLink)) {
         MenuStartUp.SetCaption(kCaptionRegister);
     } else {
         App().ShowMessage("スタートアップから削除できませんでした。");

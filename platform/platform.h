@@ -75,7 +75,7 @@ public:
     // Replaces the file's whole content or leaves it as it was; never leaves a half-written file.
     // Creates a missing file but never a missing folder; refuses a read-only file. Throws FileError.
     virtual void ReplaceFileContents(const std::string& path, const std::string& bytes) = 0;
-    virtual bool DeleteFile(const std::string& path) = 0;
+    virtual bool RemoveFile(const std::string& path) = 0;
     // Names of the folder's entries that are neither hidden, system files nor folders, in the
     // order the file system returns them.
     virtual std::vector<std::string> ListVisibleFiles(const std::string& folder) = 0;

@@ -173,7 +173,7 @@ void PosixFiles::ReplaceFileContents(const std::string& path, const std::string&
     SyncFolder(folder);
 }
 
-bool PosixFiles::DeleteFile(const std::string& path) {
+bool PosixFiles::RemoveFile(const std::string& path) {
     return ::unlink(NativePath(path).c_str()) == 0;
 }
 

@@ -18,7 +18,7 @@ public:
     void ForceDirectories(const std::string& path);
     std::optional<std::string> ReadFileBytes(const std::string& path);
     void ReplaceFileContents(const std::string& path, const std::string& bytes);  // throws FileError
-    bool DeleteFile(const std::string& path);
+    bool RemoveFile(const std::string& path);
     // Hidden entries are those whose name starts with "."; folders are left out too.
     std::vector<std::string> ListVisibleFiles(const std::string& folder);
 };

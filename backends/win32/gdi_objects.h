@@ -1,9 +1,6 @@
 #pragma once
 
-// <windows.h> maps DeleteFile to DeleteFileW, which would rename the platform interface's member in every
-// file that also sees it; dropping the macro keeps the name the same everywhere.
 #include <windows.h>
-#undef DeleteFile
 
 #include <memory>
 #include <type_traits>

@@ -1,4 +1,3 @@
-// <windows.h> comes through win32_platform.h: see there about DeleteFile.
 #include "app/program.h"
 #include "backends/win32/com_apartment.h"
 #include "backends/win32/win32_platform.h"

@@ -174,7 +174,7 @@ void Win32Platform::ReplaceFileContents(const std::string& path, const std::stri
     temp.MoveOver(target, existing ? *existing : FILE_ATTRIBUTE_NORMAL);
 }
 
-bool Win32Platform::DeleteFile(const std::string& path) {
+bool Win32Platform::RemoveFile(const std::string& path) {
     return ::DeleteFileW(Widen(path).c_str()) != FALSE;
 }
 

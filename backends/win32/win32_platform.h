@@ -1,10 +1,6 @@
 #pragma once
 
-// <windows.h> maps DeleteFile to DeleteFileW, which would rename the interface's member. This header
-// drops the macro before it reads the interface; a file that reads platform/platform.h after
-// <windows.h> but before this header gets a base class whose member the override below misses.
 #include <windows.h>
-#undef DeleteFile
 
 #include <cstdint>
 #include <memory>
@@ -39,7 +35,7 @@ class Win32Platform : public platform::Platform {
     void ForceDirectories(const std::string& path) override;
     std::optional<std::string> ReadFileBytes(const std::string& path) override;
     void ReplaceFileContents(const std::string& path, const std::string& bytes) override;
-    bool DeleteFile(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
     std::vector<std::string> ListVisibleFiles(const std::string& folder) override;
 
     std::string ShortcutTarget(const std::string& linkPath) override;

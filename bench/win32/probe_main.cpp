@@ -2,6 +2,7 @@
 // - every poll reads the pointer state once; each read is stamped, giving the poll intervals;
 // - a helper thread posts a message to the GUI thread every 50 ms; a message hook stamps when the
 //   loop takes it, giving the delay from a posted message to its handling.
+// - the time from the process's creation to the start of the message loop.
 // After QM_BENCH_SECONDS the helper thread ends the program, which then writes the stamps (in
 // microseconds) to the file named by QM_BENCH_LOG.
 #include <cstdio>
@@ -85,9 +86,20 @@ DWORD WINAPI PostProbes(void* parameter) {
     return 0;
 }
 
-void WriteStamps(const char* path) {
+double MillisecondsSinceProcessCreation() {
+    FILETIME creation, exitTime, kernel, user, now;
+    GetProcessTimes(GetCurrentProcess(), &creation, &exitTime, &kernel, &user);
+    GetSystemTimePreciseAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(now) - ticks(creation)) / 10000.0;
+}
+
+void WriteStamps(const char* path, double loopStartMs) {
     FILE* out = std::fopen(path, "w");
     if (!out) return;
+    std::fprintf(out, "loop_start_ms %.1f\n", loopStartMs);
     const Stamps& stamps = TheStamps();
     for (double t : stamps.polls) std::fprintf(out, "poll %.1f\n", t);
     for (double t : stamps.posted) std::fprintf(out, "posted %.1f\n", t);
@@ -113,12 +125,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, StampTakenMessages, nullptr, GetCurrentThreadId());
     ProbeRun run{GetCurrentThreadId(), EnvInt("QM_BENCH_SECONDS", 60)};
     HANDLE prober = CreateThread(nullptr, 0, PostProbes, &run, 0, nullptr);
-    const int code = RunQuillmark(toolkit, system, options);
+    Program program(toolkit, system, options);
+    double loopStartMs = 0;
+    if (program.Start()) {
+        loopStartMs = MillisecondsSinceProcessCreation();
+        program.Run();
+    }
     if (prober) {
         WaitForSingleObject(prober, INFINITE);
         CloseHandle(prober);
     }
     if (hook) UnhookWindowsHookEx(hook);
-    if (const char* log = std::getenv("QM_BENCH_LOG")) WriteStamps(log);
-    return code;
+    if (const char* log = std::getenv("QM_BENCH_LOG")) WriteStamps(log, loopStartMs);
+    return 0;
 }

@@ -9,72 +9,68 @@ require "program copied into the prefix" install_app
 write_settings '[TimeTenmetu]\r\nTime=0\r\n'
 xdotool mousemove 200 200
 require "starts with Time=0 and shows its tray icon" start_and_wait_tray app
-sleep 1
+sleep 0.5
 
 series=$E2E_DIR/logs/flash-series.txt
+pixel_watch_start 435 335 4000 "$E2E_DIR/logs/flash-raw.txt"
+sleep 0.2
+t0=$(_e2e_ms)
 xdotool mousemove 400 300
-sample_pixel 435 335 3600 >"$series"
+pixel_watch_end "$t0" >"$series"
 screenshot "$E2E_SHOTS/flashing.png"
 
-# Runs of one colour -> transition times (midpoints between the last sample of one colour and the
-# first of the next) -> the phases between transitions.
-analyse_series() {
-    awk '
-        { t[NR] = $1; c[NR] = $2 }
-        END {
-            first_red = -1
-            for (i = 1; i <= NR; i++) if (c[i] == "red") { first_red = t[i]; break }
-            if (first_red < 0 || first_red > 900) { printf "no red within 900 ms of resting (first red at %d ms)\n", first_red; bad = 1 }
-            n = 0
-            for (i = 2; i <= NR; i++) if (c[i] != c[i - 1]) { n++; at[n] = (t[i - 1] + t[i]) / 2; from[n] = c[i - 1]; to[n] = c[i] }
-            seq = ""
-            for (k = 1; k <= n; k++) seq = seq " " from[k] "->" to[k] "@" int(at[k])
-            # one whole cycle: red->green, green->blue, blue->red, red->green
-            found = 0
-            for (k = 1; k + 3 <= n; k++) {
-                if (from[k] == "red" && to[k] == "green" && to[k + 1] == "blue" && from[k + 1] == "green" &&
-                    from[k + 2] == "blue" && to[k + 2] == "red" && from[k + 3] == "red" && to[k + 3] == "green") {
-                    g = at[k + 1] - at[k]; b = at[k + 2] - at[k + 1]; r = at[k + 3] - at[k + 2]; cyc = at[k + 3] - at[k]
-                    found = 1
-                    break
-                }
-            }
-            if (!found) { print "no red->green->blue->red->green sequence:" seq; exit 1 }
-            printf "green %d ms, blue %d ms, red %d ms, cycle %d ms\n", g, b, r, cyc
-            if (g < 300 || g > 750) { print "green phase out of 300..750 ms"; bad = 1 }
-            if (b < 200 || b > 650) { print "blue phase out of 200..650 ms"; bad = 1 }
-            if (r < 400 || r > 850) { print "red phase out of 400..850 ms"; bad = 1 }
-            if (cyc < 1300 || cyc > 1750) { print "cycle out of 1300..1750 ms"; bad = 1 }
-            for (i = 1; i <= NR; i++) if (c[i] !~ /^(red|green|blue|black)$/) { print "unexpected colour " c[i] " at " t[i] " ms"; bad = 1; break }
-            if (bad) { print "transitions:" seq; exit 1 }
-        }' "$series"
-}
 first_red() {
     local t
-    t=$(awk '$2 == "red" { print $1; exit }' "$series")
-    [ -n "$t" ] && [ "$t" -le 900 ] || { echo "first red at ${t:-never} ms after the pointer came to rest"; head -12 "$series"; return 1; }
+    t=$(awk '$1 >= 0 && $2 == "red" { print $1; exit }' "$series")
+    [ -n "$t" ] && [ "$t" -le 400 ] || { echo "first red at ${t:-never} ms after the pointer came to rest"; cat "$series"; return 1; }
+    echo "red ${t} ms after the pointer came to rest"
 }
-check "resting pointer: the marker beside it turns red at once (Time=0)" first_red
-check "the marker cycles red, green, blue in 1.5 s" analyse_series
+check "resting pointer (Time=0): the marker beside it turns red within two polls" first_red
+
+# The sampler writes a line per change: the phases are the times between changes.
+cycle_timing() {
+    awk '
+        $1 < 0 { next }
+        { t[++n] = $1; c[n] = $2 }
+        END {
+            seq = ""
+            for (i = 1; i <= n; i++) seq = seq " " c[i] "@" t[i]
+            for (i = 1; i <= n; i++) if (c[i] !~ /^(red|green|blue|black)$/) { print "unexpected colour " c[i] " at " t[i] " ms:" seq; exit 1 }
+            # the first whole cycle: red, green, blue, then red again
+            for (k = 1; k + 3 <= n; k++)
+                if (c[k] == "red" && c[k + 1] == "green" && c[k + 2] == "blue" && c[k + 3] == "red") break
+            if (k + 3 > n) { print "no red->green->blue->red sequence:" seq; exit 1 }
+            r = t[k + 1] - t[k]; g = t[k + 2] - t[k + 1]; b = t[k + 3] - t[k + 2]; cyc = t[k + 3] - t[k]
+            printf "red %d ms, green %d ms, blue %d ms, cycle %d ms\n", r, g, b, cyc
+            bad = 0
+            if (r < 380 || r > 720) { print "red phase out of 380..720 ms"; bad = 1 }
+            if (g < 380 || g > 620) { print "green phase out of 380..620 ms"; bad = 1 }
+            if (b < 280 || b > 620) { print "blue phase out of 280..620 ms"; bad = 1 }
+            if (cyc < 1380 || cyc > 1650) { print "cycle out of 1380..1650 ms"; bad = 1 }
+            for (i = k; i < n; i++) if (c[i] == "black") { print "the marker went black while resting at " t[i] " ms"; bad = 1 }
+            if (bad) { print "changes:" seq; exit 1 }
+        }' "$series"
+}
+check "the marker cycles red, green, blue in 1.5 s" cycle_timing
 
 marker_window() {
     # while flashing at (400,300): a visible, layered, topmost 50x50 window of the program at (410,310)
-    local list line
+    local list line f
     list=$(inspect list)
     line=$(printf '%s\n' "$list" | awk -v exe="$E2E_APP_CLASS" 'tolower($3) == tolower(exe)' | grep ' 410,310 50x50 ')
     [ -n "$line" ] || { echo "no 50x50 window at 410,310:"; printf '%s\n' "$list"; return 1; }
     for f in layered topmost; do
         printf '%s' "$line" | grep -q " $f" || { echo "marker window not $f: $line"; return 1; }
     done
-    printf '%s' "$line" | grep -q ' caption' && { echo "marker window has a caption: $line"; return 1; }
+    if printf '%s' "$line" | grep -q ' caption'; then echo "marker window has a caption: $line"; return 1; fi
     return 0
 }
 check "the marker is a layered, topmost 50x50 window at pointer + 10, without caption" marker_window
 
 corners_transparent() {
-    # the elliptic region: the marker's corner pixels show the black screen below
+    # the elliptic region: the corners of the marker's square show the black screen below
     local shot=$E2E_SHOTS/corners.png p
-    import -window root "$shot" 2>/dev/null
+    screenshot "$shot"
     for p in "411 311" "458 311" "411 358" "458 358"; do
         # shellcheck disable=SC2086
         [ "$(screenshot_pixel $p "$shot")" = 0,0,0 ] || { echo "corner $p is $(screenshot_pixel $p "$shot")"; return 1; }
@@ -83,14 +79,23 @@ corners_transparent() {
 }
 check "the marker is round (its corners show what lies below)" corners_transparent
 
+pixel_watch_start 435 335 1200 "$E2E_DIR/logs/move-away-raw.txt"
+sleep 0.2
+t0=$(_e2e_ms)
 xdotool mousemove 900 500
+pixel_watch_end "$t0" >"$E2E_DIR/logs/move-away.txt"
 gone_at_old_spot() {
-    local ms
-    ms=$(wait_pixel 435 335 0,0,0 1000) || { echo "old spot still $(screenshot_pixel 435 335) 1 s after the move"; return 1; }
-    sleep 0.3
-    [ "$(screenshot_pixel 435 335)" = 0,0,0 ] || { echo "old spot coloured again: $(screenshot_pixel 435 335)"; return 1; }
+    awk '
+        $1 < 0 { last = $2; next }
+        { if ($2 == "black" && !gone) gone = $1; if ($2 != "black" && gone) { print "coloured again at " $1 " ms: " $2; bad = 1 } last = $2 }
+        END {
+            if (!gone && last != "black") { print "still " last " 1.2 s after the move"; exit 1 }
+            if (gone > 300) { print "black only " gone " ms after the move"; exit 1 }
+            if (bad) exit 1
+            print "black " gone " ms after the move"
+        }' "$E2E_DIR/logs/move-away.txt"
 }
-check "a move ends the flash: the old spot is no longer coloured" gone_at_old_spot
+check "a move ends the flash at the next poll: the old spot is no longer coloured" gone_at_old_spot
 follows() {
     wait_pixel 935 535 255,0,0 1500 >/dev/null || { echo "new spot is $(screenshot_pixel 935 535)"; return 1; }
 }
@@ -98,13 +103,13 @@ check "resting at the new place, the flash starts there with red" follows
 
 xdotool mousemove 1270 790
 flipped() {
-    local t0=$(_e2e_ms) c
+    local t0 c
+    t0=$(_e2e_ms)
     while [ $(($(_e2e_ms) - t0)) -lt 1500 ]; do
         c=$(colour_name "$(screenshot_pixel 1255 775)")
         case "$c" in red | green | blue) return 0 ;; esac
     done
-    screenshot "$E2E_SHOTS/edge.png"
-    echo "pixel at pointer - 15 is $c (see $E2E_SHOTS/edge.png)"
+    echo "pixel at pointer - 15 is $c"
     return 1
 }
 check "near the right and bottom edges the marker flips above and left of the pointer" flipped
@@ -116,22 +121,22 @@ stop_prefix
 rm -rf "$(prefix_dir documents)/ユウナギ堂"
 xdotool mousemove 600 400
 require "starts without Settei.ini" start_and_wait_tray app
-sleep 1
+sleep 0.5
+pixel_watch_start 635 435 2200 "$E2E_DIR/logs/show-key-raw.txt"
+sleep 0.8
+t0=$(_e2e_ms)
+key_hold F2 400
+pixel_watch_end "$t0" >"$E2E_DIR/logs/show-key.txt"
 not_flashing() {
-    local s
-    s=$(sample_pixel 635 435 800 | awk '$2 != "black"' | head -3)
-    [ -z "$s" ] || { echo "already coloured before F2: $s"; return 1; }
+    awk '$1 < 0 && $2 != "black" { print "coloured before F2 (" $1 " ms): " $2; bad = 1 } END { exit bad }' \
+        "$E2E_DIR/logs/show-key.txt"
 }
-check "with the default idle time (30 s) no flash shows after a few seconds" not_flashing
+check "with the default idle time (30 s) nothing flashes after a short rest" not_flashing
 show_key() {
-    local t0 ms
-    t0=$(_e2e_ms)
-    key_hold F2 400 &
-    local holder=$!
-    ms=$(wait_pixel 635 435 255,0,0 1500)
-    wait "$holder"
-    [ -n "$ms" ] || { echo "no red within 1.5 s of F2 down (now $(screenshot_pixel 635 435))"; return 1; }
-    echo "red $((ms)) ms after F2 down"
+    awk '$1 >= 0 && $2 == "red" { t = $1; exit } END {
+        if (t == "") { print "no red after F2 went down"; exit 1 }
+        if (t > 300) { print "red only " t " ms after F2 went down"; exit 1 }
+        print "red " t " ms after F2 went down" }' "$E2E_DIR/logs/show-key.txt"
 }
 check "holding F2 with the pointer resting starts the flash at once" show_key
 screenshot "$E2E_SHOTS/show-key.png"

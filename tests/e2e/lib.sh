@@ -95,7 +95,7 @@ build_inspector() {
     mkdir -p "$out"
     if [ ! -f "$out/wininspect.exe" ] || [ "$src" -nt "$out/wininspect.exe" ]; then
         x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -municode -mconsole -static "$src" \
-            -o "$out/wininspect.exe" -lole32 -luuid -lshell32 || return 1
+            -o "$out/wininspect.exe" -lole32 -luuid -lshell32 -lgdi32 || return 1
     fi
     if [ ! -f "$out/wininspect_hook.dll" ] || [ "$src" -nt "$out/wininspect_hook.dll" ]; then
         x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -DWININSPECT_HOOK -shared -static "$src" \
@@ -451,6 +451,34 @@ region_nonblack() {
     convert "$file" -fill black "${draw[@]}" -colorspace Gray -threshold 0 -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 
+# pixel_watch_start X Y MS FILE : sample one screen pixel in the background for MS milliseconds
+# (wininspect pixels: GetPixel on the screen every 5 ms, a line per change); returns once sampling
+# has begun. pixel_watch_end T0 prints the changes as "MS COLOURNAME", MS counted from T0 (_e2e_ms).
+pixel_watch_start() {
+    local i
+    E2E_WATCH_FILE=$4
+    rm -f "$E2E_WATCH_FILE"
+    timeout $(($3 / 1000 + 20)) "$E2E_WINE64" "$E2E_INSPECT_EXE" pixels "$1" "$2" "$3" >"$E2E_WATCH_FILE" 2>/dev/null &
+    E2E_WATCH_PID=$!
+    for i in $(seq 1 200); do
+        [ -s "$E2E_WATCH_FILE" ] && return 0
+        sleep 0.025
+    done
+    _e2e_err "the pixel sampler did not start"
+    return 1
+}
+
+pixel_watch_end() {
+    wait "$E2E_WATCH_PID"
+    awk -v t0="$1" '{
+        sub(/\r$/, "")
+        c = $2
+        if (c == "255,0,0") c = "red"; else if (c == "0,128,0") c = "green"; else if (c == "0,0,255") c = "blue"
+        else if (c == "0,0,0") c = "black"; else c = "other(" c ")"
+        print $1 - t0, c
+    }' "$E2E_WATCH_FILE"
+}
+
 # ---------------------------------------------------------------- inspector
 
 # inspect ARGS... : run wininspect.exe in the current prefix (list, dump, click, menu, rect, lnk).
@@ -525,12 +553,20 @@ require() {
     exit 1
 }
 
-# start_and_wait_tray [NAME] : start the program and wait until its tray icon shows.
+# pointer_sync : a small real move and back. A new Wine session believes the pointer is at the
+# screen's centre until the first motion it sees, whatever xdotool did before the start.
+pointer_sync() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    xdotool mousemove $((X > 0 ? X - 1 : X + 1)) "$Y" && sleep 0.15 && xdotool mousemove "$X" "$Y" && sleep 0.15
+}
+
+# start_and_wait_tray [NAME] : start the program, wait until its tray icon shows, sync the pointer.
 start_and_wait_tray() {
     local name=${1:-app} i
     start_app "$name" || return 1
     for i in $(seq 1 300); do
-        if [ -n "$(tray_window)" ] && tray_icon_present 0; then return 0; fi
+        if [ -n "$(tray_window)" ] && tray_icon_present 0; then pointer_sync; return 0; fi
         app_running "$name" || { _e2e_err "$name ended early with status $(cat "$E2E_DIR/pids/$name.rc" 2>/dev/null)"; return 1; }
         sleep 0.1
     done

@@ -59,7 +59,7 @@ public:
     void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
         files_.ReplaceFileContents(path, bytes);
     }
-    bool DeleteFile(const std::string& path) override { return files_.DeleteFile(path); }
+    bool RemoveFile(const std::string& path) override { return files_.RemoveFile(path); }
     std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
         return files_.ListVisibleFiles(folder);
     }

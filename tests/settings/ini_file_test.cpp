@@ -44,7 +44,7 @@ class FilesOnlyPlatform : public platform::Platform {
     void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
         files_.ReplaceFileContents(path, bytes);
     }
-    bool DeleteFile(const std::string& path) override { return files_.DeleteFile(path); }
+    bool RemoveFile(const std::string& path) override { return files_.RemoveFile(path); }
     std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
         return files_.ListVisibleFiles(folder);
     }
@@ -184,9 +184,9 @@ TEST_F(IniFileTest, PosixFilesServices) {
     EXPECT_EQ(files.ReadFileBytes(ProgramPath("none")), std::nullopt);
     files.ForceDirectories(ProgramPath("p\\q\\r"));
     EXPECT_TRUE(fs::is_directory(NativePath("p/q/r")));
-    EXPECT_TRUE(files.DeleteFile(ProgramPath("visible.txt")));
-    EXPECT_FALSE(files.DeleteFile(ProgramPath("visible.txt")));
-    EXPECT_FALSE(files.DeleteFile(ProgramPath("sub")));
+    EXPECT_TRUE(files.RemoveFile(ProgramPath("visible.txt")));
+    EXPECT_FALSE(files.RemoveFile(ProgramPath("visible.txt")));
+    EXPECT_FALSE(files.RemoveFile(ProgramPath("sub")));
     EXPECT_TRUE(files.ListVisibleFiles(ProgramPath("none")).empty());
 }
 
