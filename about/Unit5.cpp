@@ -18,23 +18,18 @@ forms::FormDesign AboutDesign() {
     return design;
 }
 
-forms::Font BoldFont(int pixelHeight, forms::Color color) {
-    forms::Font font;
-    font.pixelHeight = pixelHeight;
-    font.bold = true;
-    font.color = color;
-    return font;
-}
-
 }  // namespace
 
 TForm5::TForm5(forms::Application& app)
     : forms::Form(app, AboutDesign()),
-      Label1(*this, {40, 24, 206, 24}, BoldFont(24, forms::clGreen), "クイルマーク", forms::clYellow, false),
-      Label2(*this, {184, 64, 82, 21}, BoldFont(21, forms::clRed), "Ver " QM_VERSION_TEXT, forms::clYellow, false),
+      Label1(*this, {40, 24, 206, 24}, forms::BoldFont(24, forms::clGreen), "クイルマーク", forms::clYellow,
+             false),
+      Label2(*this, {184, 64, 82, 21}, forms::BoldFont(21, forms::clRed), "Ver " QM_VERSION_TEXT,
+             forms::clYellow, false),
       Image1(*this, {24, 64, 97, 89}, "IMAGE1", true),
       Image2(*this, {144, 112, 209, 33}, "IMAGE2", false),
-      LblURL(*this, {106, 159, 247, 13}, BoldFont(13, forms::clBlue), kProjectUrl, forms::clYellow, false) {
+      LblURL(*this, {106, 159, 247, 13}, forms::BoldFont(13, forms::clBlue), kProjectUrl, forms::clYellow,
+             false) {
     LblURL.OnClick = [this] { LblURLClick(); };
     LblURL.OnMouseMove = [this](forms::Point at) { LblURLMouseMove(at); };
     OnMouseMove = [this](forms::Point at) { FormMouseMove(at); };

@@ -9,7 +9,7 @@ inline constexpr const char* kProjectUrl = "https://quillmark.example.org/";
 
 // The About box: name, version, two pictures and the project's address as a link.
 class TForm5 : public forms::Form {
-public:
+  public:
     explicit TForm5(forms::Application& app);
 
     forms::Label Label1;

@@ -27,8 +27,8 @@ forms::FormDesign MainDesign() {
 
 TForm1::TForm1(forms::Application& app)
     : forms::Form(app, MainDesign()),
-      PopupMenu1(*this, {&MenuStartUp, &MenuSettei, &N2, &MenuTimeTenmetu, &MenuKeyTenmetu, &MenuMoveLength, &N1,
-                         &MenuEnd, &N3, &MenuAbout}),
+      PopupMenu1(*this, {&MenuStartUp, &MenuSettei, &N2, &MenuTimeTenmetu, &MenuKeyTenmetu, &MenuMoveLength,
+                         &N1, &MenuEnd, &N3, &MenuAbout}),
       IconData(*this, kTrayIconId, kTip) {
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
@@ -56,13 +56,17 @@ void TForm1::LoadMenuState() {
     settings::IniFile file(system, settings::SettingsPath(DataDir));
     using namespace settings;
     MenuTimeTenmetu.SetChecked(file.ReadBool(kSectionTime, kKeyEnable, true));
-    MenuTimeTenmetu.SetCaption(app::TimeTenmetuCaption(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
+    MenuTimeTenmetu.SetCaption(
+        app::TimeTenmetuCaption(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
     MenuKeyTenmetu.SetChecked(file.ReadBool(kSectionKey, kKeyEnable, true));
-    MenuKeyTenmetu.SetCaption(app::KeyTenmetuCaption(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex)));
+    MenuKeyTenmetu.SetCaption(
+        app::KeyTenmetuCaption(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex)));
     MenuMoveLength.SetChecked(file.ReadBool(kSectionUseLength, kKeyEnable, false));
 }
 
-void TForm1::FormDestroy() { IconData.Remove(); }
+void TForm1::FormDestroy() {
+    IconData.Remove();
+}
 
 // Errors that escape a handler are dropped: the handler stops where it failed and the program runs on.
 void TForm1::AppException(const std::exception* /*error*/) {}
@@ -92,9 +96,13 @@ void TForm1::ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const cha
         .WriteBool(section, settings::kKeyEnable, item.Checked());
 }
 
-void TForm1::MenuTimeTenmetuClick() { ToggleFlashMode(MenuTimeTenmetu, Form2->TimeTenmetuOn, settings::kSectionTime); }
+void TForm1::MenuTimeTenmetuClick() {
+    ToggleFlashMode(MenuTimeTenmetu, Form2->TimeTenmetuOn, settings::kSectionTime);
+}
 
-void TForm1::MenuKeyTenmetuClick() { ToggleFlashMode(MenuKeyTenmetu, Form2->KeyTenmetuOn, settings::kSectionKey); }
+void TForm1::MenuKeyTenmetuClick() {
+    ToggleFlashMode(MenuKeyTenmetu, Form2->KeyTenmetuOn, settings::kSectionKey);
+}
 
 void TForm1::MenuMoveLengthClick() {
     if (MenuMoveLength.Checked()) {
@@ -112,13 +120,21 @@ void TForm1::MenuMoveLengthClick() {
         .WriteBool(settings::kSectionUseLength, settings::kKeyEnable, MenuMoveLength.Checked());
 }
 
-void TForm1::MenuSetteiClick() { Form4->Show(); }
+void TForm1::MenuSetteiClick() {
+    Form4->Show();
+}
 
-void TForm1::MenuAboutClick() { Form5->Show(); }
+void TForm1::MenuAboutClick() {
+    Form5->Show();
+}
 
-void TForm1::MenuEndClick() { Close(); }
+void TForm1::MenuEndClick() {
+    Close();
+}
 
-std::string TForm1::GetSpecialFolder(int folderId) { return App().System().SpecialFolder(folderId); }
+std::string TForm1::GetSpecialFolder(int folderId) {
+    return App().System().SpecialFolder(folderId);
+}
 
 std::string TForm1::GetShortcutTarget(const std::string& linkPath) {
     if (linkPath.empty()) return {};
@@ -149,7 +165,8 @@ void TForm1::CreateShortcut(const std::string& target, const std::string& linkNa
     LinkSaved = false;
     const std::string folder = GetSpecialFolder(folderId);
     if (folder.empty()) return;
-    const std::string name = linkName.empty() ? app::ExtractFileName(target) + "へのショートカット" : linkName;
+    const std::string name =
+        linkName.empty() ? app::ExtractFileName(target) + "へのショートカット" : linkName;
     const std::string linkPath = app::IncludeTrailingBackslash(folder) + name + ".lnk";
     if (!App().System().SaveShortcut(linkPath, target, app::ExtractFilePath(target))) return;
     StartUpLink = linkPath;

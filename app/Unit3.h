@@ -12,7 +12,7 @@ inline constexpr const char* kCaptionUnregister = "スタートアップから�
 
 // The hidden main form: the tray icon, its popup menu and the start-at-logon shortcut.
 class TForm1 : public forms::Form {
-public:
+  public:
     explicit TForm1(forms::Application& app);
 
     std::string DataDir;
@@ -50,7 +50,7 @@ public:
 
     const std::string& StartUpLinkPath() const { return StartUpLink; }
 
-private:
+  private:
     void ScanStartUpFolder();
     void LoadMenuState();
     void ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const char* section);

@@ -4,15 +4,17 @@ namespace app {
 
 namespace {
 
-std::string::size_type LastSeparator(const std::string& path) { return path.find_last_of("\\:"); }
+std::string::size_type LastSeparator(const std::string& path) {
+    return path.find_last_of("\\:");
+}
 
 char32_t LowerCodePoint(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + 32;
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;             // Latin-1
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;            // Greek
-    if (c >= 0x410 && c <= 0x42F) return c + 32;                          // Cyrillic
-    if (c >= 0x400 && c <= 0x40F) return c + 80;                          // Cyrillic Ѐ..Џ
-    if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;                        // full-width A..Z
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;   // Latin-1
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;  // Greek
+    if (c >= 0x410 && c <= 0x42F) return c + 32;                // Cyrillic
+    if (c >= 0x400 && c <= 0x40F) return c + 80;                // Cyrillic Ѐ..Џ
+    if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;              // full-width A..Z
     return c;
 }
 
@@ -71,7 +73,8 @@ std::string LowerCase(const std::string& text) {
             continue;
         }
         char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        for (std::size_t k = 1; k < length; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         AppendUtf8(lower, LowerCodePoint(c));
         i += length;
     }

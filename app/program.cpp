@@ -30,7 +30,9 @@ bool Program::Start() {
     return true;
 }
 
-void Program::Run() { app_->Run(); }
+void Program::Run() {
+    app_->Run();
+}
 
 int RunQuillmark(forms::Toolkit& toolkit, platform::Platform& system, ProgramOptions options) {
     Program program(toolkit, system, options);

@@ -11,7 +11,8 @@ inline constexpr const char* kInstanceLockName = "QuillmarkMutex";
 inline constexpr const char* kApplicationTitle = "クイルマーク";
 // The notice a second copy shows before it ends; its lines are joined by a lone carriage return.
 inline constexpr const char* kAlreadyRunningText =
-    "「クイルマーク」は既に起動しています。\rタスクトレイのアイコンを右クリックすれば\rメニューを表示できます。";
+    "「クイルマーク」は既に起動しています。\rタスクトレイのアイコンを右クリックすれば\rメニューを表示できます"
+    "。";
 
 struct ProgramOptions {
     PacingMode pacing = PacingMode::WaitForInputOrPoll;
@@ -19,7 +20,7 @@ struct ProgramOptions {
 
 // One run of the program: the single-instance lock, the application object and its four forms.
 class Program {
-public:
+  public:
     Program(forms::Toolkit& toolkit, platform::Platform& system, ProgramOptions options = {});
     ~Program();
     Program(const Program&) = delete;
@@ -32,7 +33,7 @@ public:
 
     forms::Application& App() { return *app_; }
 
-private:
+  private:
     forms::Toolkit& toolkit_;
     platform::Platform& system_;
     ProgramOptions options_;

@@ -22,8 +22,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -38,7 +42,8 @@ void RunPolls(benchmark::State& state, const Scenario& scenario) {
     {
         fake::FakeSystem system(root);
         fake::FakeToolkit kit(system);
-        const auto dataDir = fake::FakeSystem::Native(system.Folder(platform::kFolderPersonal) + "\\ユウナギ堂\\QuillmarkData");
+        const auto dataDir = fake::FakeSystem::Native(system.Folder(platform::kFolderPersonal) +
+                                                      "\\ユウナギ堂\\QuillmarkData");
         std::filesystem::create_directories(dataDir);
         std::ofstream(dataDir / "Settei.ini", std::ios::binary) << scenario.settings;
         Program program(kit, system);
@@ -54,15 +59,24 @@ void RunPolls(benchmark::State& state, const Scenario& scenario) {
             Form2->ApplicationEvents1Idle(done);
             ++polls;
         }
-        state.counters["allocs/poll"] = static_cast<double>(allocations - before) / static_cast<double>(polls);
+        state.counters["allocs/poll"] =
+            static_cast<double>(allocations - before) / static_cast<double>(polls);
     }
     std::filesystem::remove_all(root);
 }
 
-void PollResting(benchmark::State& state) { RunPolls(state, {"[TimeTenmetu]\r\nTime=600\r\n", false}); }
-void PollFlashing(benchmark::State& state) { RunPolls(state, {"[TimeTenmetu]\r\nTime=0\r\n", false}); }
-void PollMoving(benchmark::State& state) { RunPolls(state, {"[UseMoveLength]\r\nEnable=1\r\n", true}); }
-void PollMeasuringAtRest(benchmark::State& state) { RunPolls(state, {"[UseMoveLength]\r\nEnable=1\r\n", false}); }
+void PollResting(benchmark::State& state) {
+    RunPolls(state, {"[TimeTenmetu]\r\nTime=600\r\n", false});
+}
+void PollFlashing(benchmark::State& state) {
+    RunPolls(state, {"[TimeTenmetu]\r\nTime=0\r\n", false});
+}
+void PollMoving(benchmark::State& state) {
+    RunPolls(state, {"[UseMoveLength]\r\nEnable=1\r\n", true});
+}
+void PollMeasuringAtRest(benchmark::State& state) {
+    RunPolls(state, {"[UseMoveLength]\r\nEnable=1\r\n", false});
+}
 
 BENCHMARK(PollResting);
 BENCHMARK(PollFlashing);

@@ -25,6 +25,22 @@ cp "$exe_dir"/quillmark_probe*.exe "$WINEPREFIX/drive_c/bench/"
 # Keep Wine's own processes up between runs, so that each run measures the program alone.
 "$E2E_WINE64" cmd /c exit >/dev/null 2>&1 || true
 
+# CPU time (user + system) of a Linux process in ms; the PID of a Wine program is the program itself.
+proc_cpu_ms() {
+    local tck; tck=$(getconf CLK_TCK)
+    awk -v t="$tck" '{ sub(/^.*\) /, ""); printf "%d\n", ($12 + $13) * 1000 / t }' "/proc/$1/stat"
+}
+proc_rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+# The wineserver of this prefix: its working folder is named after the prefix's device and inode.
+wineserver_pid() {
+    local key p
+    key=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+    for p in $(ps -eo pid=,comm= | awk '$2 ~ /^wineserver/ {print $1}'); do
+        case "$(readlink "/proc/$p/cwd" 2>/dev/null)" in */"$key") echo "$p"; return 0 ;; esac
+    done
+    return 1
+}
+
 results=$E2E_DIR/logs/results.tsv
 : >"$results"
 

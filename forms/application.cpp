@@ -6,7 +6,9 @@ namespace forms {
 
 Application::Application(Toolkit& toolkit, platform::Platform& system) : toolkit_(toolkit), system_(system) {}
 
-Application::~Application() { DestroyForms(); }
+Application::~Application() {
+    DestroyForms();
+}
 
 void Application::RunCreated(Form& form) {
     if (form.OnCreate) HandleEvent(form.OnCreate);
@@ -34,7 +36,9 @@ void Application::Idle() {
     }
 }
 
-void Application::ProcessMessages() { toolkit_.ProcessMessages(); }
+void Application::ProcessMessages() {
+    toolkit_.ProcessMessages();
+}
 
 void Application::Terminate() {
     terminated_ = true;
@@ -55,7 +59,9 @@ void Application::HandleEvent(const std::function<void()>& handler) {
     }
 }
 
-void Application::ShowMessage(const std::string& text) { toolkit_.ShowMessage(Title, text); }
+void Application::ShowMessage(const std::string& text) {
+    toolkit_.ShowMessage(Title, text);
+}
 
 bool Application::AskYesNo(const std::string& title, const std::string& text) {
     return toolkit_.AskYesNo(title, text);

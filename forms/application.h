@@ -19,7 +19,7 @@ class Form;
 // The application object: title, forms, the message loop with its idle event, and the error policy
 // under which every event handler runs.
 class Application {
-public:
+  public:
     Application(Toolkit& toolkit, platform::Platform& system);
     ~Application();
     Application(const Application&) = delete;
@@ -69,7 +69,7 @@ public:
     // Destroys the forms (their destruction handlers run), last created first.
     void DestroyForms();
 
-private:
+  private:
     void RunCreated(Form& form);
     void Idle();
 

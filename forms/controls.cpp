@@ -6,7 +6,8 @@
 
 namespace forms {
 
-Control::Control(Form& parent, Rect bounds, Font font) : bounds_(bounds), parent_(parent), font_(std::move(font)) {}
+Control::Control(Form& parent, Rect bounds, Font font)
+    : bounds_(bounds), parent_(parent), font_(std::move(font)) {}
 
 void Control::SetBounds(Rect bounds) {
     bounds_ = bounds;
@@ -24,10 +25,15 @@ void Control::SetFontColor(Color color) {
     Notify(Prop::Font);
 }
 
-void Control::Guarded(const std::function<void()>& handler) { parent_.App().HandleEvent(handler); }
+void Control::Guarded(const std::function<void()>& handler) {
+    parent_.App().HandleEvent(handler);
+}
 
 Label::Label(Form& parent, Rect bounds, Font font, std::string caption, Color background, bool opaque)
-    : Control(parent, bounds, std::move(font)), caption_(std::move(caption)), background_(background), opaque_(opaque) {
+    : Control(parent, bounds, std::move(font)),
+      caption_(std::move(caption)),
+      background_(background),
+      opaque_(opaque) {
     auto peer = parent.App().Kit().CreateLabelPeer(*this);
     labelPeer_ = peer.get();
     Attach(std::move(peer));
@@ -74,8 +80,8 @@ void TrackBar::UserScrolled(int position) {
     if (OnChange) Guarded(OnChange);
 }
 
-RadioGroup::RadioGroup(Form& parent, Rect bounds, Font font, std::string caption, std::vector<std::string> items,
-                       int columns, int itemIndex)
+RadioGroup::RadioGroup(Form& parent, Rect bounds, Font font, std::string caption,
+                       std::vector<std::string> items, int columns, int itemIndex)
     : Control(parent, bounds, std::move(font)),
       caption_(std::move(caption)),
       items_(std::move(items)),
@@ -106,7 +112,9 @@ void Button::UserClick() {
 }
 
 Image::Image(Form& parent, Rect bounds, std::string resourceName, bool stretch)
-    : Control(parent, bounds, parent.Design().font), resourceName_(std::move(resourceName)), stretch_(stretch) {
+    : Control(parent, bounds, parent.Design().font),
+      resourceName_(std::move(resourceName)),
+      stretch_(stretch) {
     Attach(parent.App().Kit().CreateImagePeer(*this));
 }
 

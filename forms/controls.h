@@ -13,7 +13,7 @@ namespace forms {
 
 // A child control of a form. Controls are created in their tab order.
 class Control {
-public:
+  public:
     Control(Form& parent, Rect bounds, Font font);
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -29,7 +29,7 @@ public:
     const Font& ControlFont() const { return font_; }
     void SetFontColor(Color color);
 
-protected:
+  protected:
     void Attach(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
     void Notify(Prop what) {
         if (peer_) peer_->Changed(what);
@@ -39,7 +39,7 @@ protected:
 
     Rect bounds_;
 
-private:
+  private:
     Form& parent_;
     Font font_;
     bool visible_ = true;
@@ -48,7 +48,7 @@ private:
 
 // A text label. With auto size its width and height follow its caption, the left edge fixed.
 class Label : public Control {
-public:
+  public:
     Label(Form& parent, Rect bounds, Font font, std::string caption, Color background, bool opaque = true);
 
     const std::string& Caption() const { return caption_; }
@@ -62,7 +62,7 @@ public:
     void UserClick();
     void UserMouseMove(Point at);
 
-private:
+  private:
     void FitToText();
 
     std::string caption_;
@@ -83,7 +83,7 @@ struct TrackBarDesign {
 // A horizontal slider. A program-set position is clamped and reported only when it moves;
 // every scroll action of the user is reported, even one that leaves the position in place.
 class TrackBar : public Control {
-public:
+  public:
     TrackBar(Form& parent, Rect bounds, TrackBarDesign design);
 
     const TrackBarDesign& Design() const { return design_; }
@@ -94,7 +94,7 @@ public:
 
     void UserScrolled(int position);
 
-private:
+  private:
     TrackBarDesign design_;
     int position_;
 };
@@ -103,7 +103,7 @@ private:
 // index is clamped to -1..count-1; a click is reported when the selection moves to an item, by the
 // program or by the user, but not when it stays or is cleared.
 class RadioGroup : public Control {
-public:
+  public:
     RadioGroup(Form& parent, Rect bounds, Font font, std::string caption, std::vector<std::string> items,
                int columns, int itemIndex);
 
@@ -117,7 +117,7 @@ public:
 
     void UserSelected(int index);
 
-private:
+  private:
     std::string caption_;
     std::vector<std::string> items_;
     int columns_;
@@ -125,24 +125,24 @@ private:
 };
 
 class Button : public Control {
-public:
+  public:
     Button(Form& parent, Rect bounds, Font font, std::string caption);
     const std::string& Caption() const { return caption_; }
     std::function<void()> OnClick;
     void UserClick();
 
-private:
+  private:
     std::string caption_;
 };
 
 // A picture from the program's resources, scaled into its box or drawn at its own size and clipped.
 class Image : public Control {
-public:
+  public:
     Image(Form& parent, Rect bounds, std::string resourceName, bool stretch);
     const std::string& ResourceName() const { return resourceName_; }
     bool Stretch() const { return stretch_; }
 
-private:
+  private:
     std::string resourceName_;
     bool stretch_;
 };

@@ -14,7 +14,9 @@ Form::Form(Application& app, FormDesign design)
 
 Form::~Form() = default;
 
-bool Form::IsMainForm() const { return app_.MainForm() == this; }
+bool Form::IsMainForm() const {
+    return app_.MainForm() == this;
+}
 
 void Form::SetCaption(const std::string& caption) {
     caption_ = caption;

@@ -28,7 +28,7 @@ struct FormDesign {
 };
 
 class Form {
-public:
+  public:
     Form(Application& app, FormDesign design);
     virtual ~Form();
     Form(const Form&) = delete;
@@ -79,7 +79,7 @@ public:
     void UserMouseMove(Point at);
     void UserMoved(Point topLeft);
 
-private:
+  private:
     Application& app_;
     FormDesign design_;
     std::string caption_;

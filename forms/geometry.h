@@ -31,9 +31,15 @@ using Color = std::uint32_t;
 inline constexpr Color Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (Color{r} << 16) | (Color{g} << 8) | Color{b};
 }
-inline constexpr std::uint8_t RedOf(Color c) { return static_cast<std::uint8_t>(c >> 16); }
-inline constexpr std::uint8_t GreenOf(Color c) { return static_cast<std::uint8_t>(c >> 8); }
-inline constexpr std::uint8_t BlueOf(Color c) { return static_cast<std::uint8_t>(c); }
+inline constexpr std::uint8_t RedOf(Color c) {
+    return static_cast<std::uint8_t>(c >> 16);
+}
+inline constexpr std::uint8_t GreenOf(Color c) {
+    return static_cast<std::uint8_t>(c >> 8);
+}
+inline constexpr std::uint8_t BlueOf(Color c) {
+    return static_cast<std::uint8_t>(c);
+}
 
 inline constexpr Color clBlack = Rgb(0, 0, 0);
 inline constexpr Color clRed = Rgb(255, 0, 0);
@@ -55,6 +61,15 @@ struct Font {
     Color color = clWindowText;
     friend bool operator==(const Font&, const Font&) = default;
 };
+
+inline Font BoldFont(int pixelHeight, Color color = clWindowText, bool underline = false) {
+    Font font;
+    font.pixelHeight = pixelHeight;
+    font.bold = true;
+    font.underline = underline;
+    font.color = color;
+    return font;
+}
 
 enum class Cursor { Default, HandPoint };
 

@@ -14,8 +14,9 @@ class Form;
 
 // One item of a popup menu; the caption "-" makes a separator, "&" marks the access key.
 class MenuItem {
-public:
-    explicit MenuItem(std::string caption, bool checked = false) : caption_(std::move(caption)), checked_(checked) {}
+  public:
+    explicit MenuItem(std::string caption, bool checked = false)
+        : caption_(std::move(caption)), checked_(checked) {}
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption) { caption_ = caption; }
@@ -25,14 +26,14 @@ public:
 
     std::function<void()> OnClick;
 
-private:
+  private:
     std::string caption_;
     bool checked_;
 };
 
 // A popup menu owned by a form. Its items live in the form; the menu lists them in display order.
 class PopupMenu {
-public:
+  public:
     PopupMenu(Form& owner, std::vector<MenuItem*> items);
     ~PopupMenu();
     PopupMenu(const PopupMenu&) = delete;
@@ -44,7 +45,7 @@ public:
     // Modal: no idle event runs while it is open. The chosen item's click runs after it closes.
     void Popup(Point at);
 
-private:
+  private:
     Form& owner_;
     std::vector<MenuItem*> items_;
     std::unique_ptr<PopupMenuPeer> peer_;

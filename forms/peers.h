@@ -11,13 +11,13 @@ enum class Prop { Caption, Bounds, Visible, BackColor, Font, Cursor, Checked, Po
 
 // The native side of one component: draws it and reports the user's actions back to it.
 class Peer {
-public:
+  public:
     virtual ~Peer() = default;
     virtual void Changed(Prop what) = 0;
 };
 
 class FormPeer : public Peer {
-public:
+  public:
     virtual void SetEllipticRegion(int width, int height) = 0;
     virtual void MakeTopmostNoActivate() = 0;
     virtual void BringToFront() = 0;
@@ -27,20 +27,20 @@ public:
 };
 
 class LabelPeer : public Peer {
-public:
+  public:
     // The size the label's caption takes in its font.
     virtual Size MeasureText() = 0;
 };
 
 class PopupMenuPeer : public Peer {
-public:
+  public:
     // Opens the menu with its top-left corner at the point and runs it modally.
     // Returns the index of the chosen item, or -1 when the menu was dismissed.
     virtual int Track(Point at) = 0;
 };
 
 class TrayIconPeer : public Peer {
-public:
+  public:
     virtual void Add() = 0;
     virtual void Remove() = 0;
 };

@@ -20,7 +20,7 @@ class TrayIcon;
 
 // A backend's window system: peers for the components, the message queue and the standard boxes.
 class Toolkit {
-public:
+  public:
     virtual ~Toolkit() = default;
 
     virtual std::unique_ptr<FormPeer> CreateFormPeer(Form& form) = 0;
@@ -40,7 +40,7 @@ public:
     virtual void WakeUp() = 0;
 
     // Modal boxes.
-    virtual void ShowNotice(const std::string& title, const std::string& text) = 0;  // information icon
+    virtual void ShowNotice(const std::string& title, const std::string& text) = 0;   // information icon
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;  // no icon, OK
     // A question with "はい(&Y)" (the default) and "いいえ(&N)"; true for yes.
     virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;

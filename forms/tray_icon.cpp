@@ -8,7 +8,9 @@ namespace forms {
 TrayIcon::TrayIcon(Form& owner, int id, std::string tip)
     : owner_(owner), id_(id), tip_(std::move(tip)), peer_(owner.App().Kit().CreateTrayIconPeer(*this)) {}
 
-TrayIcon::~TrayIcon() { Remove(); }
+TrayIcon::~TrayIcon() {
+    Remove();
+}
 
 void TrayIcon::Add() {
     peer_->Add();

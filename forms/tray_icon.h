@@ -20,7 +20,7 @@ inline constexpr int kWmRButtonUp = 0x0205;
 
 // The program's icon in the notification area, reporting mouse messages to its owner form.
 class TrayIcon {
-public:
+  public:
     TrayIcon(Form& owner, int id, std::string tip);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
@@ -38,7 +38,7 @@ public:
     std::function<void(int mouseMessage)> OnMessage;
     void UserMessage(int mouseMessage);
 
-private:
+  private:
     Form& owner_;
     int id_;
     std::string tip_;

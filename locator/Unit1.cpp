@@ -21,19 +21,11 @@ forms::FormDesign MarkerDesign() {
     return design;
 }
 
-forms::Font DistanceFont() {
-    forms::Font font;
-    font.pixelHeight = 12;
-    font.bold = true;
-    font.color = forms::clBlue;
-    return font;
-}
-
 }  // namespace
 
 TForm2::TForm2(forms::Application& app, PacingMode pacing)
     : forms::Form(app, MarkerDesign()),
-      LblMoveLength(*this, {10, 30, 0, 0}, DistanceFont(), "0", forms::clYellow),
+      LblMoveLength(*this, {10, 30, 0, 0}, forms::BoldFont(12, forms::clBlue), "0", forms::clYellow),
       pacing_(pacing) {
     OnCreate = [this] { FormCreate(); };
     App().OnIdle = [this](bool& done) { ApplicationEvents1Idle(done); };
@@ -65,9 +57,13 @@ void TForm2::ShowPosition() {
     TenmetuStartTick = system.Ticks();
 }
 
-float TForm2::Distance(forms::Point p, forms::Point q) const { return locator::Distance(p, q); }
+float TForm2::Distance(forms::Point p, forms::Point q) const {
+    return locator::Distance(p, q);
+}
 
-bool TForm2::KeyDown(int virtualKey) { return virtualKey != 0 && App().System().KeyDown(virtualKey); }
+bool TForm2::KeyDown(int virtualKey) {
+    return virtualKey != 0 && App().System().KeyDown(virtualKey);
+}
 
 void TForm2::ApplicationEvents1Idle(bool& done) {
     // Never report done: the loop would then wait for a message and the polls would stop. The wait
@@ -123,7 +119,8 @@ void TForm2::ShowDistance(forms::Point pointer) {
     LblMoveLength.SetCaption(std::to_string(locator::RoundHalfEven(MoveLength)));
     LblMoveLength.SetVisible(true);
     const int side = LblMoveLength.Width() + 50;
-    const forms::Point topLeft = locator::PlaceMarker({side, side}, pointer, App().System().PrimaryScreenSize());
+    const forms::Point topLeft =
+        locator::PlaceMarker({side, side}, pointer, App().System().PrimaryScreenSize());
     SetBounds({topLeft.x, topLeft.y, side, side});
     SetEllipticRegion(side, side);
     MakeTopmostNoActivate();

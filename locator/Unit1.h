@@ -18,7 +18,7 @@ enum class PacingMode {
 // The marker window beside the pointer, the home of the live settings, and the poll that makes the
 // marker flash and measures the pointer's travel.
 class TForm2 : public forms::Form, public settings::LiveSettings {
-public:
+  public:
     TForm2(forms::Application& app, PacingMode pacing = PacingMode::WaitForInputOrPoll);
 
     forms::Point LastPos;
@@ -33,7 +33,7 @@ public:
 
     bool Flashing() const { return TenmetuNow; }
 
-private:
+  private:
     void Poll();
     std::uint32_t RemainingBeforePoll(std::uint32_t now) const;
     void SwitchMeasuringByKeys();

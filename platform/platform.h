@@ -13,19 +13,19 @@ namespace platform {
 
 // Raised by a file service that the system refused (missing folder, read-only file, access denied).
 class FileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Raised when the pointer position cannot be read (for example while the secure desktop has the input).
 class PointerError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Held for the whole run; the system releases it when the process ends.
 class InstanceLock {
-public:
+  public:
     virtual ~InstanceLock() = default;
 };
 
@@ -47,7 +47,7 @@ inline constexpr int kCursorShowing = 1;
 // Operating-system services. The program's units reach the system only through this interface.
 // Paths are UTF-8 text with "\" as the separator; a backend maps them to its own file system.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Milliseconds since the system started, wrapping at 2^32.
@@ -61,7 +61,8 @@ public:
     virtual forms::Size PrimaryScreenSize() = 0;
 
     // Takes the named lock without waiting. Any failure to create it lets the caller run as the only copy.
-    virtual LockResult AcquireSingleInstance(const std::string& name, std::unique_ptr<InstanceLock>& held) = 0;
+    virtual LockResult AcquireSingleInstance(const std::string& name,
+                                             std::unique_ptr<InstanceLock>& held) = 0;
 
     // A shell folder's path without a trailing "\"; empty when the shell cannot tell.
     virtual std::string SpecialFolder(int folderId) = 0;

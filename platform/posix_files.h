@@ -10,7 +10,7 @@ namespace platform {
 // and the Linux backend. Paths use "\" as the separator, as the program writes them; it is mapped to
 // "/". A file without any write permission bit stands for a read-only file.
 class PosixFiles {
-public:
+  public:
     static std::string NativePath(const std::string& path);
 
     bool FileExists(const std::string& path);

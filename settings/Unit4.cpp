@@ -24,15 +24,6 @@ forms::FormDesign DialogDesign() {
     return design;
 }
 
-forms::Font BoldFont(int pixelHeight, bool underline = false, forms::Color color = forms::clWindowText) {
-    forms::Font font;
-    font.pixelHeight = pixelHeight;
-    font.bold = true;
-    font.underline = underline;
-    font.color = color;
-    return font;
-}
-
 std::vector<std::string> FunctionKeyItems() {
     std::vector<std::string> items;
     for (int number = 1; number <= 12; ++number) items.push_back("F" + std::to_string(number));
@@ -54,18 +45,18 @@ forms::TrackBarDesign SecondsSlider() {
 
 TForm4::TForm4(forms::Application& app)
     : forms::Form(app, DialogDesign()),
-      LblSetteiTime(*this, {292, 13, 35, 16}, BoldFont(16, true, forms::clRed), "30秒", forms::clLime),
-      Label1(*this, {8, 16, 278, 13}, BoldFont(13), "マウス移動停止後位置を表示するまでの時間: ", forms::clCream,
-             false),
+      LblSetteiTime(*this, {292, 13, 35, 16}, forms::BoldFont(16, forms::clRed, true), "30秒", forms::clLime),
+      Label1(*this, {8, 16, 278, 13}, forms::BoldFont(13),
+             "マウス移動停止後位置を表示するまでの時間: ", forms::clCream, false),
       TrackBar1(*this, {24, 35, 366, 25}, SecondsSlider()),
-      RadioGroupTenmetuKey(*this, {8, 80, 369, 89}, BoldFont(13), "マウスポインタの位置を表示するキー",
+      RadioGroupTenmetuKey(*this, {8, 80, 369, 89}, forms::BoldFont(13), "マウスポインタの位置を表示するキー",
                            FunctionKeyItems(), 4, 1),
-      BtnOK(*this, {88, 419, 73, 34}, BoldFont(16), "ＯＫ"),
-      BtnCancel(*this, {213, 419, 73, 34}, BoldFont(13), "キャンセル"),
-      RadioGroupGetLengthONKey(*this, {8, 192, 369, 89}, BoldFont(13), "マウス移動距離測定をONにするキー",
-                               FunctionKeyItems(), 4, 2),
-      RadioGroupGetLengthOFFKey(*this, {8, 304, 369, 89}, BoldFont(13), "マウス移動距離測定をOFFにするキー",
-                                FunctionKeyItems(), 4, 3) {
+      BtnOK(*this, {88, 419, 73, 34}, forms::BoldFont(16), "ＯＫ"),
+      BtnCancel(*this, {213, 419, 73, 34}, forms::BoldFont(13), "キャンセル"),
+      RadioGroupGetLengthONKey(*this, {8, 192, 369, 89}, forms::BoldFont(13),
+                               "マウス移動距離測定をONにするキー", FunctionKeyItems(), 4, 2),
+      RadioGroupGetLengthOFFKey(*this, {8, 304, 369, 89}, forms::BoldFont(13),
+                                "マウス移動距離測定をOFFにするキー", FunctionKeyItems(), 4, 3) {
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -77,7 +68,9 @@ TForm4::TForm4(forms::Application& app)
     BtnCancel.OnClick = [this] { BtnCancelClick(); };
 }
 
-void TForm4::FormCreate() { Unchanged = true; }
+void TForm4::FormCreate() {
+    Unchanged = true;
+}
 
 void TForm4::FormShow() {
     platform::Platform& system = App().System();
@@ -89,7 +82,8 @@ void TForm4::FormShow() {
         LblSetteiTime.SetCaption(FormatTenmetuTime(TrackBar1.Position()));
         RadioGroupTenmetuKey.SetItemIndex(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex));
         RadioGroupGetLengthONKey.SetItemIndex(file.ReadInteger(kSectionLength, kKeyOn, kDefaultOnKeyIndex));
-        RadioGroupGetLengthOFFKey.SetItemIndex(file.ReadInteger(kSectionLength, kKeyOff, kDefaultOffKeyIndex));
+        RadioGroupGetLengthOFFKey.SetItemIndex(
+            file.ReadInteger(kSectionLength, kKeyOff, kDefaultOffKeyIndex));
     }
     Shown = true;
 }

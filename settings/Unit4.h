@@ -6,7 +6,7 @@
 
 // The settings dialog: the idle time and the three function keys.
 class TForm4 : public forms::Form {
-public:
+  public:
     explicit TForm4(forms::Application& app);
 
     forms::Label LblSetteiTime;
@@ -28,7 +28,7 @@ public:
 
     bool IsUnchanged() const { return Unchanged; }
 
-private:
+  private:
     bool KeysDistinct() const;
     void SaveSettings();
     void ApplySettings();

@@ -9,7 +9,7 @@ namespace settings {
 
 // One profile file on disk. Each read and each write works on the file afresh; nothing is cached.
 class IniFile {
-public:
+  public:
     IniFile(platform::Platform& system, std::string path);
 
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue);
@@ -20,7 +20,7 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" or "0"
 
-private:
+  private:
     platform::Platform& system_;
     std::string path_;
 };

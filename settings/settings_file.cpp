@@ -30,7 +30,9 @@ std::string ComputeDataDir(platform::Platform& system) {
     return base + kDataSubfolder;
 }
 
-std::string SettingsPath(const std::string& dataDir) { return dataDir + "\\Settei.ini"; }
+std::string SettingsPath(const std::string& dataDir) {
+    return dataDir + "\\Settei.ini";
+}
 
 bool SettingsFilePresent(platform::Platform& system, const std::string& dataDir) {
     return system.FileExists(SettingsPath(dataDir));

@@ -58,7 +58,7 @@ UINT ProbeMessage() {
 }
 
 class StampingPlatform final : public win32::Win32Platform {
-public:
+  public:
     int CursorFlags() override {
         TheStamps().Add(TheStamps().polls);
         return Win32Platform::CursorFlags();

@@ -5,8 +5,10 @@
 namespace {
 
 class AboutTest : public fake::ProgramTest {
-protected:
-    void ClickLink() { Do([] { Form5->LblURL.UserClick(); }); }
+  protected:
+    void ClickLink() {
+        Do([] { Form5->LblURL.UserClick(); });
+    }
 };
 
 TEST_F(AboutTest, ShowsNameVersionAndTheProjectAddress) {

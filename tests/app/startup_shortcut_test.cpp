@@ -11,7 +11,7 @@ namespace {
 using fake::FakeSystem;
 
 class ShortcutTest : public fake::ProgramTest {
-protected:
+  protected:
     std::string StartUp() const { return system.Folder(platform::kFolderStartup); }
     std::string InStartUp(const std::string& name) const { return StartUp() + "\\" + name; }
     bool Exists(const std::string& path) const { return std::filesystem::exists(FakeSystem::Native(path)); }

@@ -89,22 +89,24 @@ struct LoadCase {
 
 TEST_F(ProgramTest, LoadsLiveSettingsWithKeyFixUps) {
     const LoadCase cases[] = {
-        {"only measuring", "[UseMoveLength]\r\nEnable=1\r\n", 30000, 0x71, 0x72, 0x73, true, true, true, nullptr},
+        {"only measuring", "[UseMoveLength]\r\nEnable=1\r\n", 30000, 0x71, 0x72, 0x73, true, true, true,
+         nullptr},
         {"zero time", "[TimeTenmetu]\r\nTime=0\r\n", 0, 0x71, 0x72, 0x73, true, true, false, nullptr},
         {"unclamped time", "[TimeTenmetu]\r\nTime=5\r\n", 5000, 0x71, 0x72, 0x73, true, true, false, nullptr},
-        {"negative time", "[TimeTenmetu]\r\nTime=-5\r\n", 0xFFFFEC78u, 0x71, 0x72, 0x73, true, true, false, nullptr},
-        {"hex and blanks", "[timetenmetu]\r\ntime= 0x1E \r\nenable=2\r\n", 30000, 0x71, 0x72, 0x73, true, true, false,
+        {"negative time", "[TimeTenmetu]\r\nTime=-5\r\n", 0xFFFFEC78u, 0x71, 0x72, 0x73, true, true, false,
          nullptr},
-        {"bad numbers", "[TimeTenmetu]\r\nTime=45s\r\nEnable=true\r\n[KeyTenmetu]\r\nEnable=0\r\n", 30000, 0x71,
-         0x72, 0x73, true, false, false, nullptr},
+        {"hex and blanks", "[timetenmetu]\r\ntime= 0x1E \r\nenable=2\r\n", 30000, 0x71, 0x72, 0x73, true,
+         true, false, nullptr},
+        {"bad numbers", "[TimeTenmetu]\r\nTime=45s\r\nEnable=true\r\n[KeyTenmetu]\r\nEnable=0\r\n", 30000,
+         0x71, 0x72, 0x73, true, false, false, nullptr},
         {"key out of range", "[KeyTenmetu]\r\nKey=12\r\n[GetLength]\r\nONKey=-1\r\n", 30000, 0, 0, 0x73, true,
          true, false, nullptr},
-        {"on key fix-up", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n", 30000, 0x72, 0x71, 0x73, true,
-         true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=1\r\n"},
-        {"off key fix-up", "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=6\r\n", 30000, 0x73, 0x72, 0x71, true,
-         true, false, "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=1\r\n"},
-        {"on and off both F2", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n", 30000, 0x72, 0x71, 0x71,
-         true, true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\nONKey=1\r\n"},
+        {"on key fix-up", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n", 30000, 0x72, 0x71, 0x73,
+         true, true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=1\r\n"},
+        {"off key fix-up", "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=6\r\n", 30000, 0x73, 0x72, 0x71,
+         true, true, false, "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=1\r\n"},
+        {"on and off both F2", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n", 30000, 0x72, 0x71,
+         0x71, true, true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\nONKey=1\r\n"},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +132,8 @@ TEST_F(ProgramTest, RefusedFixUpWriteKeepsValuesInHandAndStartsThePoll) {
     EXPECT_EQ(Form2->GetLengthONKey, 0x71);
     EXPECT_TRUE(Form2->MoveLengthOn);
     EXPECT_TRUE(Form2->Visible());
-    EXPECT_EQ(ReadSettings(), "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n[UseMoveLength]\r\nEnable=1\r\n");
+    EXPECT_EQ(ReadSettings(),
+              "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n[UseMoveLength]\r\nEnable=1\r\n");
     const int readsBefore = system.keyReads;
     RunFor(200);
     EXPECT_GT(system.keyReads, readsBefore);  // the poll runs

@@ -50,7 +50,8 @@ TEST(MenuCaptions, FollowTheStoredTimeAndKeyAsTheyStand) {
 }
 
 TEST_F(ProgramTest, MenuFollowsStoredValuesWithoutClamping) {
-    WriteSettings("[TimeTenmetu]\r\nTime=600\r\nEnable=0\r\n[KeyTenmetu]\r\nKey=20\r\n[UseMoveLength]\r\nEnable=1\r\n");
+    WriteSettings(
+        "[TimeTenmetu]\r\nTime=600\r\nEnable=0\r\n[KeyTenmetu]\r\nKey=20\r\n[UseMoveLength]\r\nEnable=1\r\n");
     Start();
     EXPECT_EQ(Form1->MenuTimeTenmetu.Caption(), "マウス移動停止後10分で位置を表示する(&T)");
     EXPECT_FALSE(Form1->MenuTimeTenmetu.Checked());

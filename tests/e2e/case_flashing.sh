@@ -7,8 +7,8 @@ require "program copied into the prefix" install_app
 
 # The marker is 50x50 at pointer + 10: its centre is at pointer + 35.
 write_settings '[TimeTenmetu]\r\nTime=0\r\n'
-xdotool mousemove 200 200
 require "starts with Time=0 and shows its tray icon" start_and_wait_tray app
+xdotool mousemove 200 200
 sleep 0.5
 
 series=$E2E_DIR/logs/flash-series.txt
@@ -119,8 +119,8 @@ screenshot "$E2E_SHOTS/edge.png"
 kill_apps
 stop_prefix
 rm -rf "$(prefix_dir documents)/ユウナギ堂"
-xdotool mousemove 600 400
 require "starts without Settei.ini" start_and_wait_tray app
+xdotool mousemove 600 400
 sleep 0.5
 pixel_watch_start 635 435 2200 "$E2E_DIR/logs/show-key-raw.txt"
 sleep 0.8

@@ -5,7 +5,6 @@
 case_begin startup
 require "program copied into the prefix" install_app
 
-xdotool mousemove 640 400
 require "starts and shows its tray icon" start_and_wait_tray app
 sleep 2
 shot=$E2E_SHOTS/after-start.png

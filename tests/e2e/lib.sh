@@ -553,20 +553,13 @@ require() {
     exit 1
 }
 
-# pointer_sync : a small real move and back. A new Wine session believes the pointer is at the
-# screen's centre until the first motion it sees, whatever xdotool did before the start.
-pointer_sync() {
-    local X Y SCREEN WINDOW
-    eval "$(xdotool getmouselocation --shell)"
-    xdotool mousemove $((X > 0 ? X - 1 : X + 1)) "$Y" && sleep 0.15 && xdotool mousemove "$X" "$Y" && sleep 0.15
-}
-
-# start_and_wait_tray [NAME] : start the program, wait until its tray icon shows, sync the pointer.
+# start_and_wait_tray [NAME] : start the program and wait until its tray icon shows. A Wine session
+# that starts puts the pointer at the screen's centre: place the pointer after this, not before.
 start_and_wait_tray() {
     local name=${1:-app} i
     start_app "$name" || return 1
     for i in $(seq 1 300); do
-        if [ -n "$(tray_window)" ] && tray_icon_present 0; then pointer_sync; return 0; fi
+        if [ -n "$(tray_window)" ] && tray_icon_present 0; then return 0; fi
         app_running "$name" || { _e2e_err "$name ended early with status $(cat "$E2E_DIR/pids/$name.rc" 2>/dev/null)"; return 1; }
         sleep 0.1
     done

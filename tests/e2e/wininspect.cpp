@@ -6,6 +6,7 @@
 //   wininspect menu              the items of the open popup menu
 //   wininspect rect TITLE        window and client rectangles
 //   wininspect lnk PATH          target and working folder of a shell link
+//   wininspect cursor            the pointer position and state as Windows programs see them
 //   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
 //
 // Output is UTF-8, one record a line. Texts are quoted; a backslash, quote, CR, LF or tab inside
@@ -17,11 +18,11 @@
 // (WININSPECT_HOOK defined) that a call-window-procedure hook loads there; it writes the items into
 // a named shared section that the console side then prints.
 
-#include <windows.h>
 #include <objbase.h>
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -45,12 +46,23 @@ std::wstring Quote(const std::wstring& s) {
     std::wstring q = L"\"";
     for (wchar_t c : s) {
         switch (c) {
-            case L'\\': q += L"\\\\"; break;
-            case L'"': q += L"\\\""; break;
-            case L'\r': q += L"\\r"; break;
-            case L'\n': q += L"\\n"; break;
-            case L'\t': q += L"\\t"; break;
-            default: q += c;
+            case L'\\':
+                q += L"\\\\";
+                break;
+            case L'"':
+                q += L"\\\"";
+                break;
+            case L'\r':
+                q += L"\\r";
+                break;
+            case L'\n':
+                q += L"\\n";
+                break;
+            case L'\t':
+                q += L"\\t";
+                break;
+            default:
+                q += c;
         }
     }
     return q + L"\"";
@@ -104,7 +116,8 @@ std::wstring DescribeMenu(HWND menuWindow, HMENU menu) {
 #ifdef WININSPECT_HOOK
 
 // Runs inside the program's GUI thread for every message sent to one of its windows.
-extern "C" __declspec(dllexport) LRESULT CALLBACK WinInspectCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    WinInspectCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
     static UINT request = RegisterWindowMessageW(L"QuillmarkWinInspectMenuRequest");
     const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && message && message->message == request) {
@@ -126,7 +139,9 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK WinInspectCallWndProc(int code
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+    return TRUE;
+}
 
 #else
 
@@ -134,19 +149,23 @@ namespace {
 
 void Print(const std::wstring& s) {
     if (s.empty()) return;
-    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), utf8.data(), n, nullptr, nullptr);
     fwrite(utf8.data(), 1, utf8.size(), stdout);
     fflush(stdout);
 }
 
-void Line(const std::wstring& s) { Print(s + L"\n"); }
+void Line(const std::wstring& s) {
+    Print(s + L"\n");
+}
 
 std::wstring WindowText(HWND h) {
     wchar_t text[2048] = L"";
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(h, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &ignored);
+    SendMessageTimeoutW(h, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        &ignored);
     text[2047] = 0;
     return text;
 }
@@ -306,7 +325,8 @@ int Rect(const wchar_t* title) {
     POINT origin{0, 0};
     ClientToScreen(w, &origin);
     OffsetRect(&c, origin.x, origin.y);
-    Line(L"window " + RectText(r) + L" client " + RectText(c) + Format(L" visible=%d", IsWindowVisible(w) ? 1 : 0));
+    Line(L"window " + RectText(r) + L" client " + RectText(c) +
+         Format(L" visible=%d", IsWindowVisible(w) ? 1 : 0));
     return 0;
 }
 
@@ -341,11 +361,14 @@ int Menu() {
         Line(L"cannot load " + Quote(library));
         return 4;
     }
-    auto procedure = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(hook, "WinInspectCallWndProc")));
-    HANDLE section =
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMenuSectionSize, kMenuSectionName);
-    auto* report = section ? static_cast<MenuReport*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
-    HHOOK installed = procedure && report ? SetWindowsHookExW(WH_CALLWNDPROC, procedure, hook, thread) : nullptr;
+    auto procedure =
+        reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(hook, "WinInspectCallWndProc")));
+    HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMenuSectionSize,
+                                        kMenuSectionName);
+    auto* report =
+        section ? static_cast<MenuReport*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
+    HHOOK installed =
+        procedure && report ? SetWindowsHookExW(WH_CALLWNDPROC, procedure, hook, thread) : nullptr;
     int status = 4;
     if (!installed) {
         Line(Format(L"cannot hook the menu's thread (error %lu)", GetLastError()));
@@ -380,7 +403,7 @@ int Link(const wchar_t* path) {
             const HRESULT loaded = file->Load(path, STGM_READ);
             if (SUCCEEDED(loaded)) {
                 wchar_t target[MAX_PATH * 2] = L"", folder[MAX_PATH * 2] = L"", arguments[1024] = L"",
-                        description[1024] = L"";
+                                          description[1024] = L"";
                 link->GetPath(target, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
                 link->GetWorkingDirectory(folder, MAX_PATH * 2);
                 link->GetArguments(arguments, 1024);
@@ -442,8 +465,21 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && !wcscmp(argv[1], L"rect")) return Rect(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
-    if (argc >= 5 && !wcscmp(argv[1], L"pixels")) return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
-    fputs("usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | pixels X Y MS\n", stderr);
+    if (argc >= 2 && !wcscmp(argv[1], L"cursor")) {
+        POINT p{};
+        CURSORINFO info{};
+        info.cbSize = sizeof info;
+        GetCursorPos(&p);
+        GetCursorInfo(&info);
+        Line(Format(L"%ld,%ld flags=%lu", p.x, p.y, (unsigned long)info.flags));
+        return 0;
+    }
+    if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
+        return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
+    fputs(
+        "usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
+        "pixels X Y MS\n",
+        stderr);
     return 1;
 }
 

@@ -15,18 +15,20 @@ namespace {
 constexpr const char* kShortcutMagic = "[FakeShortcut]";
 
 class HeldLock : public platform::InstanceLock {
-public:
-    HeldLock(std::shared_ptr<LockTable> table, std::string name) : table_(std::move(table)), name_(std::move(name)) {}
+  public:
+    HeldLock(std::shared_ptr<LockTable> table, std::string name)
+        : table_(std::move(table)), name_(std::move(name)) {}
     ~HeldLock() override { table_->erase(name_); }
 
-private:
+  private:
     std::shared_ptr<LockTable> table_;
     std::string name_;
 };
 
 class FakeFormPeer : public forms::FormPeer {
-public:
-    FakeFormPeer(FakeToolkit& kit, forms::Form& form, FakeSystem& system) : kit_(kit), form_(form), system_(system) {}
+  public:
+    FakeFormPeer(FakeToolkit& kit, forms::Form& form, FakeSystem& system)
+        : kit_(kit), form_(form), system_(system) {}
     void Changed(forms::Prop) override {}
     void SetEllipticRegion(int, int) override { ++kit_.regionsSet[&form_]; }
     void MakeTopmostNoActivate() override { ++kit_.topmostCalls[&form_]; }
@@ -36,7 +38,7 @@ public:
         return {(system_.screen.width - form_.Width()) / 2, (system_.screen.height - form_.Height()) / 2};
     }
 
-private:
+  private:
     FakeToolkit& kit_;
     forms::Form& form_;
     FakeSystem& system_;
@@ -44,46 +46,49 @@ private:
 
 // Text is measured as a fixed-pitch face: narrow for ASCII, square for everything else.
 class FakeLabelPeer : public forms::LabelPeer {
-public:
+  public:
     explicit FakeLabelPeer(forms::Label& label) : label_(label) {}
     void Changed(forms::Prop) override {}
     forms::Size MeasureText() override {
         const forms::Font& font = label_.ControlFont();
         int width = 0;
         for (unsigned char c : label_.Caption()) {
-            if (c < 0x80) width += font.pixelHeight / 2 + (font.bold ? 1 : 0);
-            else if ((c & 0xC0) != 0x80) width += font.pixelHeight;
+            if (c < 0x80)
+                width += font.pixelHeight / 2 + (font.bold ? 1 : 0);
+            else if ((c & 0xC0) != 0x80)
+                width += font.pixelHeight;
         }
         return {width, font.pixelHeight + 2};
     }
 
-private:
+  private:
     forms::Label& label_;
 };
 
 class NullPeer : public forms::Peer {
-public:
+  public:
     void Changed(forms::Prop) override {}
 };
 
 class FakeMenuPeer : public forms::PopupMenuPeer {
-public:
+  public:
     FakeMenuPeer(FakeToolkit& kit, forms::PopupMenu& menu) : kit_(kit), menu_(menu) {}
     void Changed(forms::Prop) override {}
     int Track(forms::Point at) override {
         kit_.lastPopupAt = at;
         kit_.lastPopupItems.clear();
-        for (const forms::MenuItem* item : menu_.Items()) kit_.lastPopupItems.push_back({item->Caption(), item->Checked()});
+        for (const forms::MenuItem* item : menu_.Items())
+            kit_.lastPopupItems.push_back({item->Caption(), item->Checked()});
         return kit_.choosePopupItem();
     }
 
-private:
+  private:
     FakeToolkit& kit_;
     forms::PopupMenu& menu_;
 };
 
 class FakeTrayPeer : public forms::TrayIconPeer {
-public:
+  public:
     explicit FakeTrayPeer(FakeToolkit& kit) : kit_(kit) {}
     void Changed(forms::Prop) override {}
     void Add() override {
@@ -92,7 +97,7 @@ public:
     }
     void Remove() override { kit_.trayIconShown = false; }
 
-private:
+  private:
     FakeToolkit& kit_;
 };
 
@@ -108,7 +113,9 @@ FakeSystem::FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> lo
     std::filesystem::create_directories(Native(folders[platform::kFolderStartup]));
 }
 
-std::filesystem::path FakeSystem::Native(const std::string& path) { return platform::PosixFiles::NativePath(path); }
+std::filesystem::path FakeSystem::Native(const std::string& path) {
+    return platform::PosixFiles::NativePath(path);
+}
 
 void FakeSystem::Sleep(std::uint32_t ms) {
     sleeps.push_back(ms);
@@ -153,7 +160,8 @@ std::optional<std::string> FakeSystem::ShortcutWorkingDirectory(const std::strin
     return workDir;
 }
 
-void FakeSystem::WriteShortcut(const std::string& linkPath, const std::string& target, const std::string& workDir) {
+void FakeSystem::WriteShortcut(const std::string& linkPath, const std::string& target,
+                               const std::string& workDir) {
     std::ofstream out(Native(linkPath), std::ios::binary | std::ios::trunc);
     out << kShortcutMagic << '\n' << target << '\n' << workDir << '\n';
 }
@@ -178,12 +186,18 @@ std::unique_ptr<forms::LabelPeer> FakeToolkit::CreateLabelPeer(forms::Label& lab
     return std::make_unique<FakeLabelPeer>(label);
 }
 
-std::unique_ptr<forms::Peer> FakeToolkit::CreateTrackBarPeer(forms::TrackBar&) { return std::make_unique<NullPeer>(); }
+std::unique_ptr<forms::Peer> FakeToolkit::CreateTrackBarPeer(forms::TrackBar&) {
+    return std::make_unique<NullPeer>();
+}
 std::unique_ptr<forms::Peer> FakeToolkit::CreateRadioGroupPeer(forms::RadioGroup&) {
     return std::make_unique<NullPeer>();
 }
-std::unique_ptr<forms::Peer> FakeToolkit::CreateButtonPeer(forms::Button&) { return std::make_unique<NullPeer>(); }
-std::unique_ptr<forms::Peer> FakeToolkit::CreateImagePeer(forms::Image&) { return std::make_unique<NullPeer>(); }
+std::unique_ptr<forms::Peer> FakeToolkit::CreateButtonPeer(forms::Button&) {
+    return std::make_unique<NullPeer>();
+}
+std::unique_ptr<forms::Peer> FakeToolkit::CreateImagePeer(forms::Image&) {
+    return std::make_unique<NullPeer>();
+}
 
 std::unique_ptr<forms::PopupMenuPeer> FakeToolkit::CreatePopupMenuPeer(forms::PopupMenu& menu) {
     return std::make_unique<FakeMenuPeer>(*this, menu);

@@ -23,7 +23,7 @@ using LockTable = std::set<std::string>;
 // A system with a clock, pointer and keys that the test moves by hand, and real files in a
 // temporary folder. Shortcuts are small text files that only this fake reads and writes.
 class FakeSystem : public platform::Platform {
-public:
+  public:
     explicit FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks = nullptr);
 
     std::uint32_t now = 1000;
@@ -55,7 +55,9 @@ public:
     bool FileExists(const std::string& path) override { return files_.FileExists(path); }
     bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
     void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
-    std::optional<std::string> ReadFileBytes(const std::string& path) override { return files_.ReadFileBytes(path); }
+    std::optional<std::string> ReadFileBytes(const std::string& path) override {
+        return files_.ReadFileBytes(path);
+    }
     void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
         files_.ReplaceFileContents(path, bytes);
     }
@@ -69,10 +71,11 @@ public:
     std::intptr_t OpenUrl(const std::string& url) override;
 
     // Writes a shortcut file as SaveShortcut does, for arranging a test.
-    static void WriteShortcut(const std::string& linkPath, const std::string& target, const std::string& workDir);
+    static void WriteShortcut(const std::string& linkPath, const std::string& target,
+                              const std::string& workDir);
     static std::optional<std::string> ShortcutWorkingDirectory(const std::string& linkPath);
 
-private:
+  private:
     std::filesystem::path root_;
     std::shared_ptr<LockTable> locks_;
     platform::PosixFiles files_;
@@ -92,7 +95,7 @@ struct MenuSnapshotItem {
 // A headless window system: peers keep what they were told, boxes are recorded and answered from a
 // script, and waiting moves the fake clock.
 class FakeToolkit : public forms::Toolkit {
-public:
+  public:
     explicit FakeToolkit(FakeSystem& system) : system_(system) {}
 
     std::unique_ptr<forms::FormPeer> CreateFormPeer(forms::Form& form) override;
@@ -131,7 +134,7 @@ public:
     bool trayIconShown = false;
     int trayIconAdds = 0;
 
-private:
+  private:
     FakeSystem& system_;
 };
 

@@ -10,18 +10,18 @@
 #include <sstream>
 #include <string>
 
+#include "about/Unit5.h"
 #include "app/Unit3.h"
 #include "app/program.h"
 #include "fake/fake_backend.h"
 #include "locator/Unit1.h"
 #include "settings/Unit4.h"
-#include "about/Unit5.h"
 
 namespace fake {
 
 // A temporary folder, removed with everything in it at the end of the test.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -35,14 +35,14 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // The whole program on the fake backend: start it, move the clock, the pointer and the keys, act as
 // the user, and look at what the program shows and stores.
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder temp;
     std::shared_ptr<LockTable> locks = std::make_shared<LockTable>();
     FakeSystem system{temp.Path(), locks};
@@ -55,7 +55,9 @@ protected:
     }
     forms::Application& App() { return program->App(); }
 
-    std::string DataDir() const { return system.Folder(platform::kFolderPersonal) + "\\ユウナギ堂\\QuillmarkData"; }
+    std::string DataDir() const {
+        return system.Folder(platform::kFolderPersonal) + "\\ユウナギ堂\\QuillmarkData";
+    }
     std::string SettingsFile() const { return DataDir() + "\\Settei.ini"; }
     std::filesystem::path NativeSettingsFile() const { return FakeSystem::Native(SettingsFile()); }
     bool DataFolderExists() const { return std::filesystem::exists(FakeSystem::Native(DataDir())); }

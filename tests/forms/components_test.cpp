@@ -9,14 +9,17 @@
 namespace {
 
 class Sheet : public forms::Form {
-public:
+  public:
     explicit Sheet(forms::Application& app)
         : forms::Form(app, Design()),
           slider(*this, {0, 0, 100, 20}, {10, 600, 30, 1, 2, 1}),
           group(*this, {0, 30, 100, 80}, {}, "keys", {"F1", "F2", "F3"}, 3, 1) {
         slider.OnChange = [this] { ++sliderReports; };
         group.OnClick = [this] { ++groupReports; };
-        OnShow = [this] { shownWhileVisible = Visible(); ++showHandlerRuns; };
+        OnShow = [this] {
+            shownWhileVisible = Visible();
+            ++showHandlerRuns;
+        };
     }
     static forms::FormDesign Design() {
         forms::FormDesign design;
@@ -33,7 +36,7 @@ public:
 };
 
 class ComponentTest : public ::testing::Test {
-protected:
+  protected:
     fake::TempFolder temp;
     fake::FakeSystem system{temp.Path()};
     fake::FakeToolkit kit{system};

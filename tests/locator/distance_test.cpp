@@ -12,7 +12,7 @@ constexpr int kF4 = 0x73;
 constexpr int kEscape = 0x1B;
 
 class DistanceTest : public fake::ProgramTest {
-protected:
+  protected:
     std::uint32_t pollTick = 1000;
     void NextPoll() { PollAt(pollTick += 100); }
     void MovePointerTo(forms::Point to) {

@@ -1,9 +1,9 @@
+#include "locator/poll_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
-
-#include "locator/poll_rules.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ TEST(PollRules, MarkerGoesBesideThePointerAndFlipsAtThePrimaryScreensEdges) {
         {{2500, 300}, {2460, 310}}, {{-500, 300}, {-490, 310}},   {{1871, 10}, {1831, 20}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PlaceMarker({50, 50}, c.pointer, {1920, 1080}), c.topLeft) << c.pointer.x << "," << c.pointer.y;
+        EXPECT_EQ(PlaceMarker({50, 50}, c.pointer, {1920, 1080}), c.topLeft)
+            << c.pointer.x << "," << c.pointer.y;
     }
 }
 
@@ -46,8 +47,10 @@ TEST(PollRules, FlashColourFollowsThePhaseOfTheCycle) {
         std::optional<forms::Color> colour;
     };
     const Case cases[] = {
-        {0, forms::clRed},     {500, forms::clRed},    {501, forms::clGreen}, {1000, forms::clGreen},
-        {1001, forms::clBlue}, {1499, forms::clBlue},  {1500, forms::clRed},  {2101, forms::clGreen},
+        {0, forms::clRed},     {500, forms::clRed},
+        {501, forms::clGreen}, {1000, forms::clGreen},
+        {1001, forms::clBlue}, {1499, forms::clBlue},
+        {1500, forms::clRed},  {2101, forms::clGreen},
         {-1, std::nullopt},    {std::numeric_limits<std::int32_t>::min(), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(FlashColor(c.since), c.colour) << c.since;
@@ -75,8 +78,14 @@ TEST(PollRules, TotalIsShownRoundedHalfToEven) {
         float total;
         std::int64_t shown;
     };
-    const Case cases[] = {{4194304.5f, 4194304}, {4194305.5f, 4194306}, {0.5f, 0}, {1.5f, 2}, {2.4f, 2},
-                          {2.6f, 3},             {0.0f, 0},             {3.4e37f, std::numeric_limits<std::int64_t>::max()}};
+    const Case cases[] = {{4194304.5f, 4194304},
+                          {4194305.5f, 4194306},
+                          {0.5f, 0},
+                          {1.5f, 2},
+                          {2.4f, 2},
+                          {2.6f, 3},
+                          {0.0f, 0},
+                          {3.4e37f, std::numeric_limits<std::int64_t>::max()}};
     for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.total), c.shown) << c.total;
 }
 
@@ -86,9 +95,9 @@ TEST(PollRules, TimeToNextPollCountsFromTheLastPollsStart) {
         std::optional<std::uint32_t> wait;
     };
     const Case cases[] = {
-        {1000, 1002, 98u},        {1000, 1096, 4u},   {1000, 1099, 1u},
-        {1000, 1100, std::nullopt}, {1000, 1150, std::nullopt},
-        {0xFFFFFFF6u, 5, std::nullopt},  // the clock wrapped during the poll
+        {1000, 1002, 98u},          {1000, 1096, 4u},
+        {1000, 1099, 1u},           {1000, 1100, std::nullopt},
+        {1000, 1150, std::nullopt}, {0xFFFFFFF6u, 5, std::nullopt},  // the clock wrapped during the poll
     };
     for (const Case& c : cases) EXPECT_EQ(TimeToNextPoll(c.last, c.now), c.wait) << c.last << " " << c.now;
 }

@@ -12,7 +12,7 @@ constexpr int kF3 = 0x72;
 constexpr int kEscape = 0x1B;
 
 class PollTest : public fake::ProgramTest {
-protected:
+  protected:
     void StartAt(std::uint32_t tick, const std::string& settings = "") {
         system.now = tick;
         if (!settings.empty()) WriteSettings(settings);
@@ -105,9 +105,9 @@ TEST_F(PollTest, FlashCyclesRedGreenBlueAndEndsWhenThePointerMoves) {
     StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n");
     const std::vector<forms::Color> colours = ColoursOfPolls(1100, 16);
     using forms::clBlue, forms::clGreen, forms::clRed;
-    const std::vector<forms::Color> expected = {clRed,   clRed,   clRed,   clRed,  clRed,  clRed,
-                                                clGreen, clGreen, clGreen, clGreen, clGreen,
-                                                clBlue,  clBlue,  clBlue,  clBlue, clRed};
+    const std::vector<forms::Color> expected = {clRed,   clRed,   clRed,   clRed,   clRed,   clRed,
+                                                clGreen, clGreen, clGreen, clGreen, clGreen, clBlue,
+                                                clBlue,  clBlue,  clBlue,  clRed};
     EXPECT_EQ(colours, expected);
 
     system.cursor.x += 1;

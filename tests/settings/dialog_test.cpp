@@ -7,11 +7,19 @@ namespace {
 constexpr const char* kDuplicateKeys = "各キーは別々のものを設定してください。";
 
 class DialogTest : public fake::ProgramTest {
-protected:
-    void OpenDialog() { Do([] { Form1->IconData.UserMessage(forms::kWmLButtonUp); }); }
-    void UserClose() { Do([] { Form4->UserClose(); }); }
-    void Click(forms::Button& button) { Do([&button] { button.UserClick(); }); }
-    void Select(forms::RadioGroup& group, int index) { Do([&group, index] { group.UserSelected(index); }); }
+  protected:
+    void OpenDialog() {
+        Do([] { Form1->IconData.UserMessage(forms::kWmLButtonUp); });
+    }
+    void UserClose() {
+        Do([] { Form4->UserClose(); });
+    }
+    void Click(forms::Button& button) {
+        Do([&button] { button.UserClick(); });
+    }
+    void Select(forms::RadioGroup& group, int index) {
+        Do([&group, index] { group.UserSelected(index); });
+    }
     int Questions() const {
         return static_cast<int>(std::count_if(kit.boxes.begin(), kit.boxes.end(),
                                               [](const fake::Box& box) { return box.kind == "question"; }));
@@ -43,8 +51,8 @@ TEST_F(DialogTest, StoredValuesAreShownClampedWithoutMarkingAChange) {
     };
     const Case cases[] = {
         {"[TimeTenmetu]\r\nTime=5\r\n", 10, "10秒", 1, 2, 3},
-        {"[TimeTenmetu]\r\nTime=1000\r\n[KeyTenmetu]\r\nKey=15\r\n[GetLength]\r\nONKey=-1\r\nOFFKey=0\r\n", 600,
-         "10分", 11, -1, 0},
+        {"[TimeTenmetu]\r\nTime=1000\r\n[KeyTenmetu]\r\nKey=15\r\n[GetLength]\r\nONKey=-1\r\nOFFKey=0\r\n",
+         600, "10分", 11, -1, 0},
         {"[TimeTenmetu]\r\nTime=90\r\n", 90, "1分30秒", 1, 2, 3},
     };
     for (const Case& c : cases) {
@@ -72,7 +80,9 @@ TEST_F(DialogTest, OkSavesAppliesAndRebuildsTheCaptions) {
     EXPECT_FALSE(Form4->IsUnchanged());
     Click(Form4->BtnOK);
     // The folder did not exist: it is made with its parents, and the four entries go in their order.
-    EXPECT_EQ(ReadSettings(), "[TimeTenmetu]\r\nTime=125\r\n\r\n[KeyTenmetu]\r\nKey=4\r\n\r\n[GetLength]\r\nONKey=2\r\nOFFKey=11\r\n");
+    EXPECT_EQ(ReadSettings(),
+              "[TimeTenmetu]\r\nTime=125\r\n\r\n[KeyTenmetu]\r\nKey=4\r\n\r\n[GetLength]\r\nONKey="
+              "2\r\nOFFKey=11\r\n");
     EXPECT_EQ(Form2->TenmetuTime, 125000u);
     EXPECT_EQ(Form2->TenmetuKey, 0x74);
     EXPECT_EQ(Form2->GetLengthONKey, 0x72);
@@ -93,7 +103,8 @@ TEST_F(DialogTest, OkWithoutEditsStillWritesAllFour) {
     OpenDialog();
     Click(Form4->BtnOK);
     EXPECT_EQ(ReadSettings(),
-              "[Other]\r\nX=1\r\n\r\n[TimeTenmetu]\r\nTime=30\r\n\r\n[KeyTenmetu]\r\nKey=1\r\n\r\n[GetLength]\r\nONKey=2\r\n"
+              "[Other]\r\nX=1\r\n\r\n[TimeTenmetu]\r\nTime=30\r\n\r\n[KeyTenmetu]\r\nKey=1\r\n\r\n[GetLength]"
+              "\r\nONKey=2\r\n"
               "OFFKey=3\r\n");
     EXPECT_FALSE(Form4->Visible());
 }
