@@ -44,20 +44,22 @@ wineserver_pid() {
 results=$E2E_DIR/logs/results.tsv
 : >"$results"
 
+# run_case VARIANT SCENARIO SETTINGS SECONDS MESSAGES: one run of a probe build with the pointer
+# resting at (400,300); CPU is read over SECONDS, from 3 s after the start.
 run_case() {
-    local variant=$1 scenario=$2 settings=$3
+    local variant=$1 scenario=$2 settings=$3 span=$4 messages=$5
     local log=$E2E_DIR/logs/$variant-$scenario.log
     printf '%b' "$settings" | write_settings_stdin
     xdotool mousemove 400 300
     rm -f "$log"
-    QM_BENCH_SECONDS=$((seconds + 6)) QM_BENCH_LOG="$(_e2e_winpath "$log")" \
+    QM_BENCH_SECONDS=$((span + 5)) QM_BENCH_MESSAGES=$messages QM_BENCH_LOG="$(_e2e_winpath "$log")" \
         run_app_bg bench 'C:\bench\quillmark_'"$variant"'.exe'
     local pid server cpu0 cpu1 srv0 srv1 rss
     pid=$(app_pid bench)
     server=$(wineserver_pid)
     sleep 3
     cpu0=$(proc_cpu_ms "$pid"); srv0=$(proc_cpu_ms "$server")
-    sleep "$seconds"
+    sleep "$span"
     cpu1=$(proc_cpu_ms "$pid"); srv1=$(proc_cpu_ms "$server")
     rss=$(proc_rss_kb "$pid")
     wait_app_exit bench 30 >/dev/null
@@ -70,9 +72,12 @@ write_settings_stdin() {
     cat >"$dir/Settei.ini"
 }
 
+# CPU and poll intervals without the message probe, which would wake the loop by itself; then the
+# message delay in a shorter run of its own.
 for variant in probe probe_spin; do
-    run_case "$variant" resting '[TimeTenmetu]\r\nTime=600\r\n'
-    run_case "$variant" flashing '[TimeTenmetu]\r\nTime=0\r\n'
+    run_case "$variant" resting '[TimeTenmetu]\r\nTime=600\r\n' "$seconds" 0
+    run_case "$variant" flashing '[TimeTenmetu]\r\nTime=0\r\n' "$seconds" 0
+    run_case "$variant" messages '[TimeTenmetu]\r\nTime=600\r\n' 20 1
 done
 
 mkdir -p "$root/bench/results"
@@ -86,7 +91,7 @@ def pct(values, p):
     return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
 
 names = {"probe": "wait for input or next poll", "probe_spin": "sleep, then spin"}
-print(f"# The poll under Wine ({seconds} s per case)\n")
+print(f"# The poll under Wine ({seconds} s per CPU case, 20 s for the message delay)\n")
 print("| pacing | case | program CPU | wineserver CPU | RSS | poll interval median / p99 / max | message delay median / p99 / max | launch to loop |")
 print("|---|---|---|---|---|---|---|---|")
 cpu = {}
@@ -102,9 +107,11 @@ for variant, scenario, prog, server, rss, log in rows:
     intervals = [(b - a) / 1000 for a, b in zip(polls[10:], polls[11:])]
     delays = [(t - p) / 1000 for p, t in zip(posted, taken)]
     cpu[(variant, scenario)] = int(prog)
+    delay_text = (f"{statistics.median(delays):.2f} / {pct(delays, 99):.2f} / {max(delays):.2f} ms"
+                  if delays else "")
     print(f"| {names[variant]} | {scenario} | {prog} ms | {server} ms | {int(rss) // 1024} MiB | "
           f"{statistics.median(intervals):.1f} / {pct(intervals, 99):.1f} / {max(intervals):.1f} ms | "
-          f"{statistics.median(delays):.2f} / {pct(delays, 99):.2f} / {max(delays):.2f} ms | {loop:.0f} ms |")
+          f"{delay_text} | {loop:.0f} ms |")
 print()
 for scenario in ("resting", "flashing"):
     wait, spin = cpu[("probe", scenario)], cpu[("probe_spin", scenario)]

@@ -1,7 +1,7 @@
 // The real program with two probes, for the poll benchmark under Wine:
 // - every poll reads the pointer state once; each read is stamped, giving the poll intervals;
-// - a helper thread posts a message to the GUI thread every 50 ms; a message hook stamps when the
-//   loop takes it, giving the delay from a posted message to its handling.
+// - unless QM_BENCH_MESSAGES is 0, a helper thread posts a message to the GUI thread every 50 ms; a
+//   message hook stamps when the loop takes it, giving the delay from a posted message to its handling;
 // - the time from the process's creation to the start of the message loop.
 // After QM_BENCH_SECONDS the helper thread ends the program, which then writes the stamps (in
 // microseconds) to the file named by QM_BENCH_LOG.
@@ -50,6 +50,7 @@ Stamps& TheStamps() {
 struct ProbeRun {
     DWORD guiThread;
     int seconds;
+    bool postMessages;
 };
 
 UINT ProbeMessage() {
@@ -78,8 +79,10 @@ DWORD WINAPI PostProbes(void* parameter) {
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(run->seconds) * 1000u;
     Sleep(500);  // let the program start
     while (GetTickCount64() < end) {
-        TheStamps().Add(TheStamps().posted);
-        PostThreadMessageW(run->guiThread, ProbeMessage(), 0, 0);
+        if (run->postMessages) {
+            TheStamps().Add(TheStamps().posted);
+            PostThreadMessageW(run->guiThread, ProbeMessage(), 0, 0);
+        }
         Sleep(50);
     }
     PostThreadMessageW(run->guiThread, WM_QUIT, 0, 0);
@@ -123,7 +126,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     options.pacing = PacingMode::SleepAndSpin;
 #endif
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, StampTakenMessages, nullptr, GetCurrentThreadId());
-    ProbeRun run{GetCurrentThreadId(), EnvInt("QM_BENCH_SECONDS", 60)};
+    ProbeRun run{GetCurrentThreadId(), EnvInt("QM_BENCH_SECONDS", 60), EnvInt("QM_BENCH_MESSAGES", 1) != 0};
     HANDLE prober = CreateThread(nullptr, 0, PostProbes, &run, 0, nullptr);
     Program program(toolkit, system, options);
     double loopStartMs = 0;

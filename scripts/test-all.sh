@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test:
+#   setup, native build + unit tests (ctest), fuzzing for a bounded time, the Windows builds
+#   (x86_64 and i686, warnings are errors), the end-to-end cases under Wine on Xvfb.
+# Every step runs even when an earlier one failed (unless it needs that one); the exit status is
+# non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+mkdir -p out/logs
+logs=$root/out/logs
+fuzz_seconds=${QM_FUZZ_SECONDS:-30}
+
+ms() { echo $(($(date +%s%N) / 1000000)); }
+secs() { awk -v t="$1" 'BEGIN { printf "%.1f", t / 1000 }'; }
+
+names=()
+results=()
+failed=0
+t_all=$(ms)
+
+# step NAME COMMAND... : run, time and record one step; its output goes where COMMAND sends it.
+step() {
+    local name=$1 t0 status
+    shift
+    echo
+    echo "==== $name"
+    t0=$(ms)
+    "$@"
+    status=$?
+    names+=("$name")
+    if [ "$status" -eq 0 ]; then
+        results+=("ok      $(secs $(($(ms) - t0))) s")
+        echo "==== $name: ok ($(secs $(($(ms) - t0))) s)"
+    else
+        results+=("FAILED  $(secs $(($(ms) - t0))) s (status $status)")
+        echo "==== $name: FAILED with status $status ($(secs $(($(ms) - t0))) s)"
+        failed=1
+    fi
+    return "$status"
+}
+
+skip() {
+    names+=("$1")
+    results+=("skipped ($2)")
+    echo
+    echo "==== $1: skipped ($2)"
+    failed=1
+}
+
+# quiet LOG COMMAND... : output to LOG; on failure its last lines are shown.
+quiet() {
+    local log=$logs/$1
+    shift
+    if "$@" >"$log" 2>&1; then
+        return 0
+    else
+        local status=$?
+        tail -n 60 "$log"
+        echo "(full log: $log)"
+        return "$status"
+    fi
+}
+
+configure_and_build() {
+    quiet "configure-$1.log" cmake --preset "$1" && quiet "build-$1.log" cmake --build --preset "$1" || return 1
+    # a warning is an error in every preset; say so if one slipped through anyway
+    if grep -q 'warning:' "$logs/build-$1.log"; then
+        grep 'warning:' "$logs/build-$1.log" | head -20
+        return 1
+    fi
+    echo "built $1 ($(grep -c '^\[' "$logs/build-$1.log") build steps, log: out/logs/build-$1.log)"
+}
+
+run_ctest() { ctest --preset native 2>&1 | tee "$logs/ctest-native.log"; }
+
+run_fuzz() {
+    if [ ! -f tests/fuzz/run_fuzz.sh ]; then
+        echo "tests/fuzz/run_fuzz.sh is missing"
+        return 1
+    fi
+    quiet fuzz.log bash tests/fuzz/run_fuzz.sh "$fuzz_seconds" || return 1
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+ *DONE' "$logs/fuzz.log" | head -5
+}
+
+run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
+
+step "setup (Debian packages, ja_JP locale)" bash scripts/setup-debian.sh || {
+    echo "the machine is not set up; nothing else can run"
+    exit 1
+}
+if step "native build" configure_and_build native; then
+    step "unit tests (ctest --preset native)" run_ctest
+else
+    skip "unit tests (ctest --preset native)" "the native build failed"
+fi
+step "fuzzing (${fuzz_seconds} s)" run_fuzz
+win64_ok=0
+step "Windows x86_64 build (win64)" configure_and_build win64 && win64_ok=1
+step "Windows i686 build (win32)" configure_and_build win32
+if [ "$win64_ok" = 1 ]; then
+    step "end-to-end under Wine (tests/e2e/run-all.sh)" run_e2e
+    e2e_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e.log" | tail -1)
+else
+    skip "end-to-end under Wine (tests/e2e/run-all.sh)" "the win64 build failed"
+    e2e_line=
+fi
+
+echo
+echo "==== summary ($(secs $(($(ms) - t_all))) s in all)"
+for i in "${!names[@]}"; do
+    printf '  %-48s %s\n' "${names[$i]}" "${results[$i]}"
+done
+ctest_line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$logs/ctest-native.log" 2>/dev/null | tail -1)
+[ -n "$ctest_line" ] && echo "  unit tests: $ctest_line"
+if [ "$failed" -ne 0 ]; then echo "  result: FAILED"; else echo "  result: all steps passed"; fi
+echo "end-to-end checks:"
+echo "${e2e_line:-0 passed, 1 failed}"
+exit "$failed"
