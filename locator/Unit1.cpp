@@ -101,7 +101,7 @@ void TForm2::Poll() {
             static_cast<std::uint32_t>(idle) >= TenmetuTime && !TenmetuNow) {
             StartFlash();
         }
-        if (KeyTenmetuOn && KeyDown(TenmetuKey) && !TenmetuNow) StartFlash();
+        if (KeyTenmetuOn && !TenmetuNow && KeyDown(TenmetuKey)) StartFlash();
     } else {
         EndFlash(pointer);
     }

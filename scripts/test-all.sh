@@ -5,6 +5,7 @@
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail
+exec </dev/null   # nothing here reads input; CI runs without any
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -5,6 +5,7 @@
 // - the time from the process's creation to the start of the message loop.
 // After QM_BENCH_SECONDS the helper thread ends the program, which then writes the stamps (in
 // microseconds) to the file named by QM_BENCH_LOG.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,6 +61,16 @@ UINT ProbeMessage() {
 
 class StampingPlatform final : public win32::Win32Platform {
   public:
+    long tickReads = 0;
+    long keyReads = 0;
+    std::uint32_t Ticks() override {
+        ++tickReads;
+        return Win32Platform::Ticks();
+    }
+    bool KeyDown(int virtualKey) override {
+        ++keyReads;
+        return Win32Platform::KeyDown(virtualKey);
+    }
     int CursorFlags() override {
         TheStamps().Add(TheStamps().polls);
         return Win32Platform::CursorFlags();
@@ -99,10 +110,12 @@ double MillisecondsSinceProcessCreation() {
     return static_cast<double>(ticks(now) - ticks(creation)) / 10000.0;
 }
 
-void WriteStamps(const char* path, double loopStartMs) {
+void WriteStamps(const char* path, double loopStartMs, const StampingPlatform& system) {
     FILE* out = std::fopen(path, "w");
     if (!out) return;
     std::fprintf(out, "loop_start_ms %.1f\n", loopStartMs);
+    std::fprintf(out, "tick_reads %ld\n", system.tickReads);
+    std::fprintf(out, "key_reads %ld\n", system.keyReads);
     const Stamps& stamps = TheStamps();
     for (double t : stamps.polls) std::fprintf(out, "poll %.1f\n", t);
     for (double t : stamps.posted) std::fprintf(out, "posted %.1f\n", t);
@@ -139,6 +152,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         CloseHandle(prober);
     }
     if (hook) UnhookWindowsHookEx(hook);
-    if (const char* log = std::getenv("QM_BENCH_LOG")) WriteStamps(log, loopStartMs);
+    if (const char* log = std::getenv("QM_BENCH_LOG")) WriteStamps(log, loopStartMs, system);
     return 0;
 }

@@ -7,6 +7,21 @@ case_begin tray_menu
 require "program copied into the prefix" install_app
 require "starts and shows its tray icon" start_and_wait_tray app
 
+tip_shows_name() {
+    local c i
+    c=$(tray_icon_centre 0) || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove $c
+    for i in $(seq 1 20); do
+        inspect list | grep 'tooltips_class32' | grep -qF "\"$QM_TITLE\"" && return 0
+        sleep 0.2
+    done
+    echo "no tip reading $QM_TITLE over the icon:"
+    inspect list | grep 'tooltips_class32'
+    return 1
+}
+check "pointing at the icon shows the tip $QM_TITLE" tip_shows_name
+
 menu=$(tray_open_menu 3 0)
 if [ -z "$menu" ]; then
     fail "a right click on the tray icon opens the menu" "$(inspect list)"
@@ -67,6 +82,13 @@ menu_choose "$menu" Escape
 sleep 0.3
 menu_closed() { ! menu_open; }
 check "Escape closes the menu" menu_closed
+click_elsewhere_closes() {
+    tray_open_menu 3 0 >/dev/null || return 1
+    xdotool mousemove 700 500 && sleep 0.2 && xdotool click 1
+    sleep 0.8
+    menu_closed || { echo "the menu is still open after a click elsewhere"; menu_choose "$(popup_menu_window 1)" Escape; return 1; }
+}
+check "a click elsewhere closes the menu" click_elsewhere_closes
 
 require "t: the menu opens and takes the access key" choose t
 check "t: Settei.ini has [TimeTenmetu] Enable=0" wait_settings TimeTenmetu Enable 0 5

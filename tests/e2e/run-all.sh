@@ -9,6 +9,7 @@
 # out/e2e/. The last line is "N passed, M failed" over every check of every case; the exit status
 # is non-zero when anything failed.
 set -uo pipefail
+exec </dev/null
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
