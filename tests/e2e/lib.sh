@@ -149,6 +149,12 @@ win_to_unix() {
     printf '%s/drive_c%s' "$WINEPREFIX" "${p//\\//}"
 }
 
+# unix_to_win PATH : C:\... form of a Linux path inside $WINEPREFIX/drive_c.
+unix_to_win() {
+    local p=${1#"$WINEPREFIX"/drive_c}
+    printf 'C:%s' "${p//\//\\}"
+}
+
 # ---------------------------------------------------------------- the program and its files
 
 # install_app [WINDIR] : copy the program ($QM_EXE) into the prefix (default C:\Program Files\Quillmark);
@@ -565,6 +571,27 @@ start_and_wait_tray() {
     done
     _e2e_err "no tray icon 30 s after the start"
     return 1
+}
+
+# unescape_text : turn wininspect's \\ \" \r \n \t escapes back into the characters (stdin to stdout).
+unescape_text() {
+    awk '{
+        out = ""
+        for (i = 1; i <= length($0); i++) {
+            ch = substr($0, i, 1)
+            if (ch == "\\" && i < length($0)) {
+                nx = substr($0, ++i, 1)
+                if (nx == "r") ch = "\r"; else if (nx == "n") ch = "\n"; else if (nx == "t") ch = "\t"; else ch = nx
+            }
+            out = out ch
+        }
+        print out
+    }'
+}
+
+# link_field LINK_WINPATH target|workdir|arguments|description : one field of a shell link, unescaped.
+link_field() {
+    inspect lnk "$1" | sed -n "s/^$2 \"\(.*\)\"\$/\1/p" | unescape_text
 }
 
 # menu_items : the open popup menu's items as "INDEX "TEXT" checked=N" or "INDEX separator" lines.

@@ -57,11 +57,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-e2e.XXXXXX")
 out=$root/out/e2e
 rm -rf "$out"
 mkdir -p "$out"
-running_case=
-
 cleanup() {
     trap - EXIT INT TERM
-    if [ -n "$running_case" ]; then kill -- -"$running_case" 2>/dev/null; fi
+    if [ -s "$work/case.pid" ]; then kill -- -"$(cat "$work/case.pid")" 2>/dev/null; fi
     local p
     for p in "$work"/prefixes/*; do
         [ -d "$p" ] || continue
@@ -78,6 +76,10 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 e2e_init "$work"
+# A copy, so that a rebuild during the run cannot pull the program away under a case.
+echo "e2e: program $QM_EXE"
+cp "$QM_EXE" "$work/bin/" || { echo "0 passed, 1 failed"; exit 1; }
+QM_EXE=$work/bin/$(basename "$QM_EXE")
 t_run=$(_e2e_ms)
 if ! start_display; then
     echo "0 passed, 1 failed"
@@ -95,8 +97,17 @@ if ! make_template; then
     echo "0 passed, 1 failed"
     exit 1
 fi
-echo "e2e: program $QM_EXE"
 echo "e2e: display $DISPLAY, template prefix made in $(($(_e2e_ms) - t0)) ms"
+
+# show_new_lines : the case's PASS/FAIL lines (and their details) written since the last call.
+show_new_lines() {
+    local n
+    n=$(wc -l <"$log")
+    if [ "$n" -gt "$shown" ]; then
+        sed -n "$((shown + 1)),${n}p" "$log" | grep -E '^(PASS|FAIL|SKIP|      )'
+        shown=$n
+    fi
+}
 
 total_pass=0
 total_fail=0
@@ -106,13 +117,19 @@ for f in "${cases[@]}"; do
     log=$work/logs/$name.log
     echo "---- $name"
     t_case=$(_e2e_ms)
-    # Its own process group, so that a case that hangs can be ended with everything it started.
-    setsid timeout -k 10 "$case_timeout" bash "$f" >"$log" 2>&1 &
-    running_case=$!
-    tail -n +1 --pid="$running_case" -f "$log" 2>/dev/null | grep --line-buffered -E '^(PASS|FAIL|SKIP|      )'
-    wait "$running_case"
+    # Its own session and process group, so that a case that hangs can be ended with all it started.
+    setsid bash -c 'echo $$ >"$0"; exec timeout -k 10 "$1" bash "$2"' "$work/case.pid" "$case_timeout" "$f" \
+        >"$log" 2>&1 &
+    case_pid=$!
+    shown=0
+    while kill -0 "$case_pid" 2>/dev/null; do
+        show_new_lines
+        sleep 0.5
+    done
+    wait "$case_pid"
     status=$?
-    running_case=
+    show_new_lines
+    rm -f "$work/case.pid"
     # Whatever the case left behind: its programs, its wineserver, its prefix copy.
     WINEPREFIX=$work/prefixes/$name stop_prefix
     rm -rf "${work:?}/prefixes/$name"
