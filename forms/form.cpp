@@ -24,6 +24,7 @@ void Form::SetCaption(const std::string& caption) {
 }
 
 void Form::SetBounds(Rect bounds) {
+    if (bounds == bounds_) return;  // the marker is placed on every poll; most of them change nothing
     bounds_ = bounds;
     peer_->Changed(Prop::Bounds);
 }

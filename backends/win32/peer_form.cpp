@@ -248,10 +248,16 @@ bool FormWindow::PointerOverClient() const {
 }
 
 void FormWindow::SetEllipticRegion(int width, int height) {
+    // The distance display reshapes the marker on every poll; the same ellipse again is left as it is.
+    const SIZE size{width, height};
+    if (regionSize_ && regionSize_->cx == size.cx && regionSize_->cy == size.cy) return;
     UniqueRegion region(::CreateEllipticRgn(0, 0, width, height));
     if (!region) return;
     // From a successful call on, the region belongs to the system.
-    if (::SetWindowRgn(Handle(), region.get(), TRUE)) (void)region.release();
+    if (::SetWindowRgn(Handle(), region.get(), TRUE)) {
+        (void)region.release();
+        regionSize_ = size;
+    }
 }
 
 void FormWindow::MakeTopmostNoActivate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -116,6 +117,7 @@ class FormWindow final : public forms::FormPeer {
     HWND lastFocus_ = nullptr;
     int nextControlId_ = 100;  // above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc
     OwnWindow window_;
+    std::optional<SIZE> regionSize_;
 };
 
 }  // namespace win32
