@@ -13,50 +13,6 @@ STARTUP=$(prefix_dir startup)
 LINK_FILE=$STARTUP/クイルマーク.lnk
 LINK_WIN="$(unix_to_win "$STARTUP")\\クイルマーク.lnk"
 
-# pointer_off_tray : move the pointer away from the tray and wait until the icon's tip has gone (the
-# tip is a window titled クイルマーク too).
-pointer_off_tray() {
-    local i
-    xdotool mousemove 900 700
-    for i in $(seq 1 30); do
-        inspect list | grep ' tooltips_class32 ' | grep -qF "\"$QM_TITLE\"" || return 0
-        sleep 0.1
-    done
-    echo "the tray icon's tip is still shown"
-    return 1
-}
-
-# wait_box TITLE [TIMEOUT_S] : the X window of the visible message box (#32770) titled TITLE; the
-# title alone could also find the tray icon's tip.
-wait_box() {
-    local t=${2:-5} t0 rect want w
-    t0=$(_e2e_ms)
-    while [ $(($(_e2e_ms) - t0)) -lt $((t * 1000)) ]; do
-        rect=$(inspect list | awk -v q="\"$1\"" '$4 == "#32770" && $5 == q { print $6, $7; exit }')
-        if [ -n "$rect" ]; then
-            want=$(printf '%s' "$rect" | tr ',x' '  ')
-            for w in $(find_window_by_title "$1"); do
-                [ "$(window_geometry "$w")" = "$want" ] && { echo "$w"; return 0; }
-            done
-        fi
-        sleep 0.1
-    done
-    _e2e_err "no message box titled '$1' after ${t}s"
-    return 1
-}
-
-# wait_box_gone TITLE [TIMEOUT_S] : no visible message box titled TITLE any more.
-wait_box_gone() {
-    local t=${2:-5} t0
-    t0=$(_e2e_ms)
-    while [ $(($(_e2e_ms) - t0)) -lt $((t * 1000)) ]; do
-        inspect list | awk -v q="\"$1\"" '$4 == "#32770" && $5 == q { f = 1 } END { exit !f }' || return 0
-        sleep 0.1
-    done
-    echo "a message box titled $1 is still shown"
-    return 1
-}
-
 # menu_caption INDEX : the text of item INDEX of the tray menu (opened and closed again).
 menu_caption() {
     local m text
