@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int kF2 = 0x71;
-constexpr int kF3 = 0x72;
-constexpr int kEscape = 0x1B;
 
 class PollTest : public fake::ProgramTest {
   protected:
@@ -182,8 +180,6 @@ TEST_F(PollTest, SleepAndSpinPacingSleepsToThreeMillisecondsBeforeThePoll) {
     EXPECT_EQ(system.sleeps[0], 97u);
     PollAt(1199);  // early calls do not sleep
     EXPECT_EQ(system.sleeps.size(), 1u);
-    (void)kF3;
-    (void)kEscape;
 }
 
 }  // namespace
