@@ -13,17 +13,6 @@ STARTUP=$(prefix_dir startup)
 LINK_FILE=$STARTUP/クイルマーク.lnk
 LINK_WIN="$(unix_to_win "$STARTUP")\\クイルマーク.lnk"
 
-# menu_caption INDEX : the text of item INDEX of the tray menu (opened and closed again).
-menu_caption() {
-    local m text
-    m=$(tray_open_menu 3 0) || return 1
-    text=$(menu_items | awk -v i="$1" '$1 == i { sub(/^[0-9]+ "/, ""); sub(/" checked=.*$/, ""); print }')
-    menu_choose "$m" Escape
-    sleep 0.3
-    pointer_off_tray >/dev/null
-    printf '%s\n' "$text"
-}
-
 menu_reads() {
     local got
     got=$(menu_caption 0)

@@ -601,6 +601,17 @@ menu_items() {
     printf '%s\n' "$out" | sed -n '2,$p' | sed 's/ enabled=.*$//'
 }
 
+# menu_caption INDEX : the text of item INDEX of the tray menu (opened and closed again).
+menu_caption() {
+    local m text
+    m=$(tray_open_menu 3 0) || return 1
+    text=$(menu_items | awk -v i="$1" '$1 == i { sub(/^[0-9]+ "/, ""); sub(/" checked=.*$/, ""); print }')
+    menu_choose "$m" Escape
+    sleep 0.3
+    pointer_off_tray >/dev/null
+    printf '%s\n' "$text"
+}
+
 # menu_item_checked INDEX : 1 or 0, the check mark of item INDEX of the open popup menu.
 menu_item_checked() {
     menu_items | awk -v i="$1" '$1 == i { if (match($0, /checked=[01]/)) print substr($0, RSTART + 8, 1) }'
