@@ -7,7 +7,7 @@
 namespace forms {
 
 // What a component tells its peer has changed; the peer reads the new state from the component.
-enum class Prop { Caption, Bounds, Visible, BackColor, Font, Cursor, Checked, Position, ItemIndex, Picture };
+enum class Prop { Caption, Bounds, Visible, BackColor, Font, Cursor, Position, ItemIndex };
 
 // The native side of one component: draws it and reports the user's actions back to it.
 class Peer {

@@ -40,10 +40,6 @@ void ImageWindow::Changed(forms::Prop what) {
         case forms::Prop::Visible:
             ShowChildWindow(Handle(), image_.Visible());
             break;
-        case forms::Prop::Picture:
-            LoadPicture();
-            ::InvalidateRect(Handle(), nullptr, TRUE);
-            break;
         default:
             break;
     }
