@@ -10,6 +10,9 @@ packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools
     wine64 xvfb xdotool imagemagick x11-utils
     locales fonts-ipafont-gothic python3
+    nsis unzip
+    qt6-base-dev qt6-translations-l10n libx11-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev
+    openbox trayer xterm desktop-file-utils lintian file dpkg-dev
 )
 
 log="${QM_SETUP_LOG:-${TMPDIR:-/tmp}/quillmark-setup.log}"
