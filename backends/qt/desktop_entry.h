@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace qt {
+
+// The XDG autostart entry that starts the program at logon, in the Desktop Entry format.
+std::string AutostartEntryText(const std::string& name, const std::string& program);
+
+// The program an entry starts: the first argument of its Exec key, unquoted. Empty when the file is
+// no application entry, has no Exec, or is marked Hidden (a deleted entry, per the autostart rules).
+std::string EntryProgram(const std::string& entryText);
+
+// One argument of an Exec key, quoted so that any path survives, then escaped as a string value.
+std::string ExecArgument(const std::string& argument);
+
+}  // namespace qt

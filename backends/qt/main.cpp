@@ -1,0 +1,59 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+#include <qguiapplication_platform.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/program.h"
+#include "backends/qt/qt_platform.h"
+#include "backends/qt/qt_toolkit.h"
+#include "backends/qt/session_check.h"
+
+namespace {
+
+// Tells the user why the program cannot run here: on standard error always, in a box where an X
+// display lets one show.
+int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
+    std::fputs(qt::NotX11Message(kind).c_str(), stderr);
+    if (kind == qt::SessionKind::NoDisplay || !qt::X11DisplayAnswers(nullptr)) return qt::kNotX11ExitCode;
+    QApplication application(argc, argv);
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
+                    QString::fromUtf8(qt::kNotX11Notice), QMessageBox::Ok);
+    box.exec();
+    return qt::kNotX11ExitCode;
+}
+
+std::string DisplayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display ? display : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Pointer positions come from X in device pixels; the windows are placed in the same pixels.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const qt::SessionKind session = qt::DetectSession();
+    if (session != qt::SessionKind::X11) return RefuseSession(session, argc, argv);
+
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&translator);
+    }
+    auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display()) {
+        std::fputs(qt::NotX11Message(qt::SessionKind::NoDisplay).c_str(), stderr);
+        return qt::kNotX11ExitCode;
+    }
+    qt::QtPlatform system(x11->display(), DisplayName());
+    qt::QtToolkit toolkit;
+    return RunQuillmark(toolkit, system);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "forms/form.h"
+#include "forms/peers.h"
+
+namespace qt {
+
+class QtToolkit;
+class FormWidget;
+
+// How a form's window is built, from its design and its place among the forms.
+enum class FormKind {
+    Main,    // the first form: never shown; the tray icon and the menu belong to it
+    Marker,  // frameless, above all, never activated, click-through, shaped to what is not black
+    Borderless,
+    Dialog,  // fixed size, title and close button
+    Sizeable,
+};
+
+// The top-level Qt window of a form: paints the form's colour and reports the user's doings.
+class FormWindow final : public QWidget {
+  public:
+    explicit FormWindow(FormWidget& peer);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    FormWidget& peer_;
+};
+
+// The peer of a form.
+class FormWidget final : public forms::FormPeer {
+  public:
+    FormWidget(QtToolkit& toolkit, forms::Form& form);
+    ~FormWidget() override;
+    FormWidget(const FormWidget&) = delete;
+    FormWidget& operator=(const FormWidget&) = delete;
+
+    forms::Form& Form() { return form_; }
+    const forms::Form& Form() const { return form_; }
+    FormKind Kind() const { return kind_; }
+    QWidget* Widget() const { return window_.get(); }
+    // A box shown while this form is in use belongs to it.
+    bool TakesBoxes() const;
+    QFont FontFor(const forms::Font& font) const;
+    // A child shown, hidden, moved or resized: the marker's shape follows what it shows.
+    void ChildChanged();
+
+    void Changed(forms::Prop what) override;
+    void SetEllipticRegion(int width, int height) override;
+    void MakeTopmostNoActivate() override;
+    void BringToFront() override;
+    void SetForeground() override;
+    forms::Point CentredPosition() override;
+
+  private:
+    void ApplyBounds();
+    void ApplyVisible();
+    void ApplyShape();
+    void ApplyCursor();
+
+    QtToolkit& toolkit_;
+    forms::Form& form_;
+    FormKind kind_;
+    std::unique_ptr<FormWindow> window_;
+    std::optional<QSize> ellipse_;
+};
+
+}  // namespace qt

@@ -1,0 +1,152 @@
+#include "backends/qt/qt_platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "backends/qt/desktop_entry.h"
+#include "backends/qt/instance_lock.h"
+
+namespace qt {
+
+namespace {
+
+// The program writes paths with "\" separators; the native ones use "/".
+std::string ProgramPath(std::string native) {
+    std::replace(native.begin(), native.end(), '/', '\\');
+    return native;
+}
+
+std::string ProgramPath(const QString& native) {
+    return ProgramPath(QDir::cleanPath(native).toStdString());
+}
+
+constexpr int kVkEscape = 0x1B;
+constexpr int kVkF1 = 0x70;
+constexpr int kVkF12 = 0x7B;
+
+}  // namespace
+
+QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
+    : x11_(display), displayName_(std::move(displayName)) {}
+
+// A monotonic clock: the poll's arithmetic wraps at 2^32 like the system tick counter.
+std::uint32_t QtPlatform::Ticks() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void QtPlatform::Sleep(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+forms::Point QtPlatform::CursorPos() {
+    const auto pointer = x11_.Pointer();
+    if (!pointer) throw platform::PointerError("the pointer is on another screen");
+    return {pointer->x, pointer->y};
+}
+
+int QtPlatform::CursorFlags() {
+    return x11_.PointerHidden() ? platform::kCursorHidden : platform::kCursorShowing;
+}
+
+bool QtPlatform::KeyDown(int virtualKey) {
+    if (virtualKey == kVkEscape) return x11_.EscapeDown();
+    if (virtualKey >= kVkF1 && virtualKey <= kVkF12) return x11_.FunctionKeyDown(virtualKey - kVkF1 + 1);
+    return false;
+}
+
+forms::Size QtPlatform::PrimaryScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect geometry = screen->geometry();
+    return {geometry.width(), geometry.height()};
+}
+
+// One copy per user and X display: two logins of one user share the runtime folder, not the display.
+platform::LockResult QtPlatform::AcquireSingleInstance(const std::string& name,
+                                                       std::unique_ptr<platform::InstanceLock>& held) {
+    return AcquireFileLock(name, displayName_, held);
+}
+
+std::string QtPlatform::SpecialFolder(int folderId) {
+    switch (folderId) {
+        case platform::kFolderPersonal:
+            // XDG_DOCUMENTS_DIR from user-dirs.dirs, else $HOME/Documents.
+            return ProgramPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        case platform::kFolderStartup:
+            return ProgramPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                               "/autostart");
+        case platform::kFolderProfile:
+            return ProgramPath(QDir::homePath());
+        default:
+            return {};
+    }
+}
+
+std::string QtPlatform::ExeName() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : ProgramPath(path.string());
+}
+
+bool QtPlatform::FileExists(const std::string& path) {
+    return files_.FileExists(path);
+}
+
+bool QtPlatform::DirectoryExists(const std::string& path) {
+    return files_.DirectoryExists(path);
+}
+
+void QtPlatform::ForceDirectories(const std::string& path) {
+    files_.ForceDirectories(path);
+}
+
+std::optional<std::string> QtPlatform::ReadFileBytes(const std::string& path) {
+    return files_.ReadFileBytes(path);
+}
+
+void QtPlatform::ReplaceFileContents(const std::string& path, const std::string& bytes) {
+    files_.ReplaceFileContents(path, bytes);
+}
+
+bool QtPlatform::RemoveFile(const std::string& path) {
+    return files_.RemoveFile(path);
+}
+
+std::vector<std::string> QtPlatform::ListVisibleFiles(const std::string& folder) {
+    return files_.ListVisibleFiles(folder);
+}
+
+std::string QtPlatform::ShortcutTarget(const std::string& linkPath) {
+    const auto text = files_.ReadFileBytes(linkPath);
+    if (!text) return {};
+    return ProgramPath(EntryProgram(*text));
+}
+
+bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& target,
+                              const std::string& /*workingDirectory*/) {
+    const std::string folder = linkPath.substr(0, linkPath.find_last_of('\\'));
+    files_.ForceDirectories(folder);
+    try {
+        files_.ReplaceFileContents(
+            linkPath, AutostartEntryText("クイルマーク", platform::PosixFiles::NativePath(target)));
+    } catch (const platform::FileError&) {
+        return false;
+    }
+    return true;
+}
+
+// Qt starts the desktop's opener (xdg-open); true only tells that one was found and started.
+std::intptr_t QtPlatform::OpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))) ? 42 : 2;
+}
+
+}  // namespace qt

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/qt/x11_session.h"
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace qt {
+
+// The operating-system services on Linux: X11 for the pointer and keys, Qt for the screen, folders
+// and the browser, POSIX for files and the lock. Paths cross this interface with "\" separators.
+class QtPlatform final : public platform::Platform {
+  public:
+    QtPlatform(_XDisplay* display, std::string displayName);
+
+    std::uint32_t Ticks() override;
+    void Sleep(std::uint32_t ms) override;
+
+    forms::Point CursorPos() override;
+    int CursorFlags() override;
+    bool KeyDown(int virtualKey) override;
+    forms::Size PrimaryScreenSize() override;
+
+    platform::LockResult AcquireSingleInstance(const std::string& name,
+                                               std::unique_ptr<platform::InstanceLock>& held) override;
+
+    std::string SpecialFolder(int folderId) override;
+    std::string ExeName() override;
+
+    bool FileExists(const std::string& path) override;
+    bool DirectoryExists(const std::string& path) override;
+    void ForceDirectories(const std::string& path) override;
+    std::optional<std::string> ReadFileBytes(const std::string& path) override;
+    void ReplaceFileContents(const std::string& path, const std::string& bytes) override;
+    bool RemoveFile(const std::string& path) override;
+    std::vector<std::string> ListVisibleFiles(const std::string& folder) override;
+
+    std::string ShortcutTarget(const std::string& linkPath) override;
+    bool SaveShortcut(const std::string& linkPath, const std::string& target,
+                      const std::string& workingDirectory) override;
+
+    std::intptr_t OpenUrl(const std::string& url) override;
+
+  private:
+    X11Session x11_;
+    std::string displayName_;
+    platform::PosixFiles files_;
+};
+
+}  // namespace qt

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/toolkit.h"
+
+class QMenu;
+class QWidget;
+
+namespace qt {
+
+class FormWidget;
+class PopupMenuPeer;
+
+// The components drawn as Qt widgets, Qt's event queue as the message loop, and Qt's message boxes.
+class QtToolkit final : public forms::Toolkit {
+  public:
+    QtToolkit();
+    ~QtToolkit() override;
+    QtToolkit(const QtToolkit&) = delete;
+    QtToolkit& operator=(const QtToolkit&) = delete;
+
+    std::unique_ptr<forms::FormPeer> CreateFormPeer(forms::Form& form) override;
+    std::unique_ptr<forms::LabelPeer> CreateLabelPeer(forms::Label& label) override;
+    std::unique_ptr<forms::Peer> CreateTrackBarPeer(forms::TrackBar& trackBar) override;
+    std::unique_ptr<forms::Peer> CreateRadioGroupPeer(forms::RadioGroup& group) override;
+    std::unique_ptr<forms::Peer> CreateButtonPeer(forms::Button& button) override;
+    std::unique_ptr<forms::Peer> CreateImagePeer(forms::Image& image) override;
+    std::unique_ptr<forms::PopupMenuPeer> CreatePopupMenuPeer(forms::PopupMenu& menu) override;
+    std::unique_ptr<forms::TrayIconPeer> CreateTrayIconPeer(forms::TrayIcon& icon) override;
+
+    void ProcessMessages() override;
+    void WaitForInput(std::optional<std::uint32_t> timeoutMs) override;
+    void WakeUp() override;
+
+    void ShowNotice(const std::string& title, const std::string& text) override;
+    void ShowMessage(const std::string& title, const std::string& text) override;
+    bool AskYesNo(const std::string& title, const std::string& text) override;
+
+    // For the peers.
+    FormWidget& WidgetOf(const forms::Form& form) const;
+    void AddForm(FormWidget& widget);
+    void RemoveForm(FormWidget& widget);
+    bool IsFirstForm(const FormWidget& widget) const { return !forms_.empty() && forms_.front() == &widget; }
+    void AddMenu(PopupMenuPeer& menu) { menus_.push_back(&menu); }
+    void RemoveMenu(PopupMenuPeer& menu);
+    // The popup menu a form owns, shown as its tray icon's context menu; null when it has none.
+    QMenu* MenuOwnedBy(const forms::Form& form) const;
+
+  private:
+    // The form of ours the user works in, as the parent of a box; null when none is.
+    QWidget* BoxParent() const;
+
+    std::vector<FormWidget*> forms_;
+    std::vector<PopupMenuPeer*> menus_;
+    QTimer wakeTimer_;
+};
+
+}  // namespace qt

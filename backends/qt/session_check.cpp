@@ -1,0 +1,37 @@
+#include "backends/qt/session_check.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "backends/qt/x11_session.h"
+
+namespace qt {
+
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+SessionKind DetectSession() {
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    if (Set("WAYLAND_DISPLAY") || (type && std::string_view(type) == "wayland")) return SessionKind::Wayland;
+    if (!Set("DISPLAY") || !X11DisplayAnswers(nullptr)) return SessionKind::NoDisplay;
+    return SessionKind::X11;
+}
+
+std::string NotX11Message(SessionKind kind) {
+    std::string message = "quillmark: this edition needs an X11 session: ";
+    if (kind == SessionKind::Wayland) {
+        message += "this is a Wayland session, where no program can read the pointer position or the keys "
+                   "over other programs' windows.";
+    } else {
+        message += "no X11 display could be opened (DISPLAY is unset or its server does not answer).";
+    }
+    return message + " Log in to an X11 session and start it again.\n";
+}
+
+}  // namespace qt

@@ -1,0 +1,59 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "backends/qt/peer_form.h"
+#include "backends/qt/qt_toolkit.h"
+
+namespace qt {
+
+namespace {
+
+// The program's texts break lines with a lone carriage return, as the Windows boxes read them.
+QString BoxText(const std::string& text) {
+    QString converted = QString::fromStdString(text);
+    converted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    converted.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return converted;
+}
+
+int RunBox(QMessageBox& box) {
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    return box.exec();
+}
+
+}  // namespace
+
+QWidget* QtToolkit::BoxParent() const {
+    QWidget* active = QApplication::activeWindow();
+    const auto ours = std::find_if(forms_.begin(), forms_.end(), [active](FormWidget* widget) {
+        return widget->TakesBoxes() && widget->Widget() == active;
+    });
+    return ours == forms_.end() ? nullptr : active;
+}
+
+void QtToolkit::ShowNotice(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title), BoxText(text), QMessageBox::Ok);
+    RunBox(box);
+}
+
+void QtToolkit::ShowMessage(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), BoxText(text), QMessageBox::Ok,
+                    BoxParent());
+    RunBox(box);
+}
+
+bool QtToolkit::AskYesNo(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title), BoxText(text),
+                    QMessageBox::Yes | QMessageBox::No, BoxParent());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return RunBox(box) == QMessageBox::Yes;
+}
+
+}  // namespace qt
