@@ -1,0 +1,299 @@
+# Helpers for the end-to-end cases of the Linux edition: the program on Xvfb with openbox as the
+# window manager and trayer as the XEmbed tray. The shared helpers (checks, pixels, windows, settings
+# file) come from ../lib.sh; what differs from the Wine runs is redefined here. Each case gets a
+# fresh home folder where the Wine cases get a fresh prefix, so the case skeleton stays the same.
+
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+E2E_LINUX_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# e2e_init DIR : work folders and a clean session environment: no D-Bus session (so the tray icon
+# uses XEmbed), no Wayland, Japanese locale.
+e2e_init() {
+    E2E_DIR=${1:?e2e_init needs a folder}
+    mkdir -p "$E2E_DIR"/{logs,pids,prefixes,shots,bin} || return 1
+    E2E_DIR=$(cd "$E2E_DIR" && pwd)
+    export E2E_DIR
+    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CONFIG_HOME XDG_CURRENT_DESKTOP
+    unset QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR SESSION_MANAGER
+    export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+    export E2E_TEMPLATE=$E2E_DIR/prefixes/template
+}
+
+# start_desktop : openbox and trayer on $DISPLAY (started by start_display).
+start_desktop() {
+    openbox >"$E2E_DIR/logs/openbox.log" 2>&1 &
+    echo $! >"$E2E_DIR/pids/openbox"
+    trayer --edge top --align right --widthtype pixel --width 120 --height 32 --heighttype pixel \
+        --transparent false --SetDockType true --expand false >"$E2E_DIR/logs/trayer.log" 2>&1 &
+    echo $! >"$E2E_DIR/pids/trayer"
+    local i
+    for i in $(seq 1 50); do
+        xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    _e2e_err "trayer did not show its panel"
+    return 1
+}
+
+stop_display() {
+    local f
+    for f in trayer openbox xvfb; do
+        [ -f "$E2E_DIR/pids/$f" ] || continue
+        kill "$(cat "$E2E_DIR/pids/$f")" 2>/dev/null
+        rm -f "$E2E_DIR/pids/$f"
+    done
+}
+
+# new_prefix NAME : a fresh home folder for the case (documents, autostart and runtime folders).
+new_prefix() {
+    local home=$E2E_DIR/prefixes/$1
+    rm -rf "$home"
+    mkdir -p "$home/run" || return 1
+    chmod 700 "$home/run"
+    export HOME=$home XDG_RUNTIME_DIR=$home/run
+    export WINEPREFIX=$home   # the name the shared helpers use for a case's own folder
+}
+stop_prefix() { return 0; }
+remove_prefix() {
+    case "${WINEPREFIX:-}" in "$E2E_DIR"/prefixes/*) rm -rf "$WINEPREFIX" ;; esac
+    unset WINEPREFIX
+}
+
+prefix_dir() {
+    case "$1" in
+        documents) echo "$HOME/Documents" ;;
+        startup) echo "$HOME/.config/autostart" ;;
+        *) _e2e_err "prefix_dir: unknown $1"; return 1 ;;
+    esac
+}
+
+install_app() {
+    [ -x "${QM_EXE:-}" ] || { _e2e_err "program not built: ${QM_EXE:-QM_EXE unset}"; return 1; }
+    QM_APP=$QM_EXE
+}
+
+# run_app_bg NAME EXE [ARGS...] : start EXE in the background; pids/NAME holds its PID, pids/NAME.rc
+# its exit status once it ends; its output goes to logs/NAME.out.
+run_app_bg() {
+    local name=$1 i
+    shift
+    rm -f "$E2E_DIR/pids/$name" "$E2E_DIR/pids/$name.rc"
+    (
+        "$@" >"$E2E_DIR/logs/$name.out" 2>&1 &
+        echo $! >"$E2E_DIR/pids/$name.tmp" && mv "$E2E_DIR/pids/$name.tmp" "$E2E_DIR/pids/$name"
+        wait $!
+        echo $? >"$E2E_DIR/pids/$name.rc.tmp" && mv "$E2E_DIR/pids/$name.rc.tmp" "$E2E_DIR/pids/$name.rc"
+    ) &
+    for i in $(seq 1 100); do
+        [ -s "$E2E_DIR/pids/$name" ] && return 0
+        sleep 0.02
+    done
+    _e2e_err "run_app_bg: no pid for $name"
+    return 1
+}
+
+kill_apps() {
+    local f pid
+    for f in "$E2E_DIR"/pids/*; do
+        [ -e "$f" ] || continue
+        case "$(basename "$f")" in xvfb | openbox | trayer | *.rc | *.tmp) continue ;; esac
+        if [ ! -e "$f.rc" ]; then
+            pid=$(cat "$f")
+            [ -n "$pid" ] && kill "$pid" 2>/dev/null
+        fi
+        rm -f "$f" "$f.rc"
+    done
+    return 0
+}
+
+# app_windows NAME [xdotool options] : the X windows of the program started as NAME.
+app_windows() {
+    local pid
+    pid=$(app_pid "$1") || return 1
+    shift
+    [ -n "$pid" ] && xdotool search "$@" --pid "$pid" 2>/dev/null
+}
+
+# tray_window : the program's icon window docked in the tray (Qt names it after the program).
+tray_window() {
+    local w
+    for w in $(app_windows "${E2E_TRAY_APP:-app}" --onlyvisible); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = quillmark ] || continue
+        [ "$(xwininfo -id "$w" 2>/dev/null | sed -n 's/.*Map State: //p')" = IsViewable ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
+tray_icon_centre() {
+    local g x y w h
+    g=$(window_geometry "$(tray_window)") || { _e2e_err "no tray icon window"; return 1; }
+    read -r x y w h <<<"$g"
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# tray_icon_present : the icon window is docked inside the tray panel and shows a picture.
+tray_icon_present() {
+    local c x y shot colours
+    c=$(tray_icon_centre) || return 1
+    read -r x y <<<"$c"
+    [ "$y" -lt 32 ] || { _e2e_err "the icon window is not in the panel (centre $c)"; return 1; }
+    shot=$E2E_DIR/shots/.tray.png
+    import -window root -crop "16x16+$((x - 8))+$((y - 8))" +repage "$shot" 2>/dev/null || return 1
+    colours=$(convert "$shot" -format '%k' info: 2>/dev/null)
+    [ "${colours:-1}" -gt 1 ]
+}
+
+# _e2e_app_popups : the program's visible override-redirect windows (menus, the marker).
+_e2e_app_popups() {
+    local w
+    for w in $(app_windows "${E2E_TRAY_APP:-app}" --onlyvisible); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$w"
+    done
+}
+
+# _e2e_is_menu WINDOW : Qt's menus are override-redirect windows named after the program, of the
+# plain type; the docked icon carries the extra override type, the marker the form's caption.
+_e2e_is_menu() {
+    [ "$(xdotool getwindowname "$1" 2>/dev/null)" = quillmark ] || return 1
+    ! xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_KDE_NET_WM_WINDOW_TYPE_OVERRIDE'
+}
+
+popup_menu_window() {
+    local t=${1:-5} i w
+    for i in $(seq 1 $((t * 10))); do
+        for w in $(_e2e_app_popups); do _e2e_is_menu "$w" && { echo "$w"; return 0; }; done
+        sleep 0.1
+    done
+    _e2e_err "no popup menu of the program"
+    return 1
+}
+
+tray_open_menu() {
+    local i w t=${3:-8}
+    tray_click "${1:-3}" || return 1
+    for i in $(seq 1 $((t * 10))); do
+        for w in $(_e2e_app_popups); do _e2e_is_menu "$w" && { sleep 0.2; echo "$w"; return 0; }; done
+        sleep 0.1
+    done
+    _e2e_err "no popup menu appeared after the click"
+    return 1
+}
+
+# menu_choose MENU_WINDOW KEY : the open menu holds the keyboard grab, so the key goes to it.
+menu_choose() {
+    xdotool keydown "$2" && sleep 0.05 && xdotool keyup "$2"
+}
+
+# menu_items : one line per item of the open popup menu, top to bottom, separators left out:
+# "INDEX checked=0|1". Read from the pixels: a row band with dark text pixels is an item; dark pixels
+# in the check column left of the text mean a check mark.
+menu_items() {
+    local w g x y wd ht shot
+    w=$(popup_menu_window 2) || return 1
+    g=$(window_geometry "$w") || return 1
+    read -r x y wd ht <<<"$g"
+    shot=$E2E_DIR/shots/.menu.png
+    import -window root -crop "${wd}x${ht}+${x}+${y}" +repage -colorspace Gray -threshold 45% "$shot" 2>/dev/null || return 1
+    convert "$shot" txt:- 2>/dev/null | awk -F'[,: ]+' -v textx=26 '
+        NR > 1 && $0 ~ /#000000|gray\(0\)|black/ {
+            if ($1 >= textx) text[$2] = 1; else if ($1 >= 6) mark[$2] = 1
+        }
+        END {
+            n = 0; inband = 0
+            for (r = 0; r <= 2000; r++) {
+                if (r in text) { if (!inband) { inband = 1; checked = 0 } if (r in mark) checked = 1 }
+                else if (inband) { print n, "checked=" checked; n++; inband = 0 }
+            }
+        }'
+}
+
+# menu_item_checked INDEX : 1 or 0, the check mark of item INDEX (separators not counted).
+menu_item_checked() {
+    menu_items | awk -v i="$1" '$1 == i { print substr($2, 9, 1) }'
+}
+
+# key_hold KEY [HOLD_MS] : hold a key HOLD_MS (default 400) so that a 100 ms poll sees it down. X key
+# state is global, so the focus stays where it is.
+key_hold() {
+    local key=$1 hold=${2:-400}
+    xdotool keydown "$key" && _e2e_sleep_ms "$hold" && xdotool keyup "$key"
+}
+
+# press_key_focused KEY WINDOW [HOLD_MS] : activate WINDOW through the window manager, then press KEY.
+press_key_focused() {
+    local key=$1 w=$2 hold=${3:-60}
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1 || xdotool windowfocus --sync "$w" 2>/dev/null || return 1
+    xdotool keydown "$key" && _e2e_sleep_ms "$hold" && xdotool keyup "$key"
+}
+
+# pointer_off_tray : the pointer away from the tray, so that no tip covers what a case looks at.
+pointer_off_tray() { xdotool mousemove 900 700; }
+
+# wait_box TITLE [TIMEOUT_S] : a dialog-type window titled TITLE (a message box).
+wait_box() {
+    local t=${2:-5} t0 w
+    t0=$(_e2e_ms)
+    while [ $(($(_e2e_ms) - t0)) -lt $((t * 1000)) ]; do
+        for w in $(find_window_by_title "$1"); do
+            xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' && { echo "$w"; return 0; }
+        done
+        sleep 0.1
+    done
+    _e2e_err "no message box titled '$1' after ${t}s"
+    return 1
+}
+
+wait_box_gone() {
+    local t=${2:-5} t0
+    t0=$(_e2e_ms)
+    while [ $(($(_e2e_ms) - t0)) -lt $((t * 1000)) ]; do
+        [ -z "$(find_window_by_title "$1")" ] && return 0
+        sleep 0.1
+    done
+    echo "a window titled $1 is still shown"
+    return 1
+}
+
+# pixel_watch_start X Y MS FILE / pixel_watch_end T0 : sample one pixel as fast as import allows, in
+# the background; the lines are "MS R,G,B" with MS from the epoch, turned into colour names at the end.
+pixel_watch_start() {
+    E2E_WATCH_FILE=$4
+    rm -f "$E2E_WATCH_FILE"
+    (
+        local end=$(($(_e2e_ms) + $3))
+        while [ "$(_e2e_ms)" -lt "$end" ]; do echo "$(_e2e_ms) $(screenshot_pixel "$1" "$2")"; done
+    ) >"$E2E_WATCH_FILE" &
+    E2E_WATCH_PID=$!
+}
+
+# case_begin NAME : as for Wine; a case file run on its own goes through this folder's run-all.sh.
+case_begin() {
+    if [ -z "${E2E_DIR:-}" ]; then exec bash "$E2E_LINUX_DIR/run-all.sh" "$(basename "$0")"; fi
+    E2E_CASE=$1
+    E2E_CASE_PASSED=0
+    E2E_CASE_FAILED=0
+    E2E_CASE_T0=$(_e2e_ms)
+    new_prefix "$E2E_CASE" || { fail "home folder for $E2E_CASE"; exit 1; }
+    trap 'case_cleanup' EXIT
+    trap 'exit 143' TERM INT
+    mkdir -p "$E2E_DIR/shots/$E2E_CASE"
+    E2E_SHOTS=$E2E_DIR/shots/$E2E_CASE
+    xdotool mousemove 640 400 2>/dev/null
+    return 0
+}
+
+# start_and_wait_tray [NAME] : start the program and wait until its icon is docked in the tray.
+start_and_wait_tray() {
+    local name=${1:-app} i
+    start_app "$name" || return 1
+    for i in $(seq 1 150); do
+        E2E_TRAY_APP=$name tray_icon_present 2>/dev/null && return 0
+        app_running "$name" || { _e2e_err "$name ended early with status $(cat "$E2E_DIR/pids/$name.rc" 2>/dev/null)"; return 1; }
+        sleep 0.1
+    done
+    _e2e_err "no tray icon 15 s after the start"
+    return 1
+}
+
+# autostart_entry : the program's XDG autostart entry.
+autostart_entry() { echo "$(prefix_dir startup)/クイルマーク.desktop"; }
