@@ -193,9 +193,9 @@ menu_items() {
     g=$(window_geometry "$w") || return 1
     read -r x y wd ht <<<"$g"
     shot=$E2E_DIR/shots/.menu.png
-    import -window root -crop "${wd}x${ht}+${x}+${y}" +repage -colorspace Gray -threshold 45% "$shot" 2>/dev/null || return 1
-    convert "$shot" txt:- 2>/dev/null | awk -F'[,: ]+' -v textx=26 '
-        NR > 1 && $0 ~ /#000000|gray\(0\)|black/ {
+    import -window root "$shot" 2>/dev/null || return 1
+    convert "$shot" -crop "${wd}x${ht}+${x}+${y}" +repage -colorspace Gray -threshold 45% txt:- 2>/dev/null | awk -F'[,: ]+' -v textx=26 '
+        NR > 1 && $0 ~ /#000000/ {
             if ($1 >= textx) text[$2] = 1; else if ($1 >= 6) mark[$2] = 1
         }
         END {
