@@ -27,7 +27,7 @@ start_desktop() {
         --transparent false --SetDockType true --expand false >"$E2E_DIR/logs/trayer.log" 2>&1 &
     echo $! >"$E2E_DIR/pids/trayer"
     local i
-    for i in $(seq 1 50); do
+    for i in $(seq 1 150); do
         xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 && return 0
         sleep 0.1
     done
@@ -297,3 +297,13 @@ start_and_wait_tray() {
 
 # autostart_entry : the program's XDG autostart entry.
 autostart_entry() { echo "$(prefix_dir startup)/クイルマーク.desktop"; }
+
+# window_geometry WINDOW : "X Y W H" of the window's own area on the screen; xwininfo counts a
+# window manager's frame right where xdotool counts it twice.
+window_geometry() {
+    [ -n "$1" ] || return 1   # xwininfo without a window would wait for a click
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { if (x == "") exit 1; print x, y, w, h }'
+}
