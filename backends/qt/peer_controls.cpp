@@ -36,26 +36,6 @@ void SetTextColor(QWidget& widget, forms::Color color) {
     widget.setPalette(palette);
 }
 
-constexpr int kSideMargin = 8;
-constexpr int kBottomMargin = 4;
-
-// The places of a group's items inside its box: columns filled top to bottom, then left to right.
-std::vector<QRect> RadioItemPlaces(QSize box, int captionHeight, int itemCount, int columns) {
-    std::vector<QRect> places;
-    if (itemCount <= 0) return places;
-    const int columnCount = std::max(1, columns);
-    const int rows = (itemCount + columnCount - 1) / columnCount;
-    const int columnWidth = std::max(0, box.width() - 2 * kSideMargin) / columnCount;
-    const int available = std::max(0, box.height() - captionHeight - kBottomMargin);
-    const int rowHeight = available / rows;
-    const int top = captionHeight + (available % rows) / 2;
-    for (int item = 0; item < itemCount; ++item) {
-        places.emplace_back(kSideMargin + (item / rows) * columnWidth, top + (item % rows) * rowHeight, columnWidth,
-                            rowHeight);
-    }
-    return places;
-}
-
 }  // namespace
 
 LabelWidget::LabelWidget(QWidget* parent, forms::Label& label) : QWidget(parent), label_(label) {
@@ -64,7 +44,7 @@ LabelWidget::LabelWidget(QWidget* parent, forms::Label& label) : QWidget(parent)
 
 void LabelWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    if (label_.Opaque()) painter.fillRect(rect(), ToQColor(label_.Background()));
+    painter.fillRect(rect(), ToQColor(label_.PaintColor()));
     painter.setFont(font());
     painter.setPen(ToQColor(label_.ControlFont().color));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQString(label_.Caption()));
@@ -182,13 +162,14 @@ RadioGroupPeer::RadioGroupPeer(FormWidget& parent, forms::RadioGroup& group)
 RadioGroupPeer::~RadioGroupPeer() = default;
 
 void RadioGroupPeer::Layout() {
-    Place(*box_, group_.Bounds());
-    const QFontMetrics metrics(box_->font());
-    const QList<QAbstractButton*> buttons = buttons_->buttons();
-    const auto places = RadioItemPlaces(box_->size(), metrics.height(), static_cast<int>(buttons.size()),
-                                        group_.Columns());
-    for (qsizetype item = 0; item < buttons.size(); ++item) {
-        buttons_->button(static_cast<int>(item))->setGeometry(places[static_cast<std::size_t>(item)]);
+    const forms::Rect& box = group_.Bounds();
+    Place(*box_, box);
+    const auto places = group_.ItemPlaces(QFontMetrics(box_->font()).height());
+    for (std::size_t item = 0; item < places.size(); ++item) {
+        const forms::Rect& place = places[item];
+        // The places are the form's; the buttons sit inside the box.
+        buttons_->button(static_cast<int>(item))
+            ->setGeometry(place.left - box.left, place.top - box.top, place.width, place.height);
     }
 }
 

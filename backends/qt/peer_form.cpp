@@ -13,8 +13,9 @@ namespace qt {
 
 namespace {
 
-FormKind KindOf(const forms::FormDesign& design, bool first) {
-    if (first) return FormKind::Main;
+FormKind KindOf(const forms::Form& form) {
+    if (form.IsMainForm()) return FormKind::Main;
+    const forms::FormDesign& design = form.Design();
     switch (design.border) {
         case forms::BorderStyle::None:
             return design.blackIsTransparent ? FormKind::Marker : FormKind::Borderless;
@@ -78,9 +79,8 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 FormWidget::FormWidget(QtToolkit& toolkit, forms::Form& form)
-    : toolkit_(toolkit), form_(form), window_(std::make_unique<FormWindow>(*this)) {
+    : toolkit_(toolkit), form_(form), kind_(KindOf(form)), window_(std::make_unique<FormWindow>(*this)) {
     toolkit_.AddForm(*this);
-    kind_ = KindOf(form.Design(), toolkit_.IsFirstForm(*this));
     window_->setWindowFlags(FlagsOf(kind_));
     window_->setWindowTitle(QString::fromStdString(form.Caption()));
     window_->setFont(FontFor(form.Design().font));
@@ -150,7 +150,7 @@ void FormWidget::ApplyBounds() {
 void FormWidget::ApplyVisible() {
     switch (kind_) {
         case FormKind::Main:
-            return;  // the program lives in the tray; its main form is never seen
+            return;
         case FormKind::Marker:
             ApplyShape();
             return;
@@ -205,9 +205,7 @@ void FormWidget::ApplyCursor() {
 }
 
 void FormWidget::SetEllipticRegion(int width, int height) {
-    const QSize size(width, height);
-    if (ellipse_ == size) return;
-    ellipse_ = size;
+    ellipse_ = QSize(width, height);
     ApplyShape();
 }
 

@@ -87,10 +87,10 @@ void TrayIconPeer::Remove() {
 void TrayIconPeer::Activated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::Trigger:
-            icon_.UserMessage(forms::kWmLButtonUp);
+            icon_.UserEvent(forms::TrayEvent::LeftUp);
             break;
         case QSystemTrayIcon::Context:
-            icon_.UserMessage(forms::kWmRButtonUp);
+            icon_.UserEvent(forms::TrayEvent::RightUp);
             break;
         default:
             break;

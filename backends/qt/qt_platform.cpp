@@ -28,10 +28,6 @@ std::string ProgramPath(const QString& native) {
     return ProgramPath(QDir::cleanPath(native).toStdString());
 }
 
-constexpr int kVkEscape = 0x1B;
-constexpr int kVkF1 = 0x70;
-constexpr int kVkF12 = 0x7B;
-
 }  // namespace
 
 QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
@@ -53,14 +49,13 @@ forms::Point QtPlatform::CursorPos() {
     return {pointer->x, pointer->y};
 }
 
-int QtPlatform::CursorFlags() {
-    return x11_.PointerHidden() ? platform::kCursorHidden : platform::kCursorShowing;
+platform::PointerState QtPlatform::CursorState() {
+    return x11_.PointerHidden() ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 
-bool QtPlatform::KeyDown(int virtualKey) {
-    if (virtualKey == kVkEscape) return x11_.EscapeDown();
-    if (virtualKey >= kVkF1 && virtualKey <= kVkF12) return x11_.FunctionKeyDown(virtualKey - kVkF1 + 1);
-    return false;
+bool QtPlatform::KeyDown(platform::Key key) {
+    if (key == platform::Key::Escape) return x11_.EscapeDown();
+    return x11_.FunctionKeyDown(static_cast<int>(key) - static_cast<int>(platform::Key::F1) + 1);
 }
 
 forms::Size QtPlatform::PrimaryScreenSize() {
@@ -76,19 +71,18 @@ platform::LockResult QtPlatform::AcquireSingleInstance(const std::string& name,
     return AcquireFileLock(name, displayName_, held);
 }
 
-std::string QtPlatform::SpecialFolder(int folderId) {
-    switch (folderId) {
-        case platform::kFolderPersonal:
+std::string QtPlatform::SpecialFolder(platform::Folder folder) {
+    switch (folder) {
+        case platform::Folder::Documents:
             // XDG_DOCUMENTS_DIR from user-dirs.dirs, else $HOME/Documents.
             return ProgramPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        case platform::kFolderStartup:
+        case platform::Folder::Startup:
             return ProgramPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                "/autostart");
-        case platform::kFolderProfile:
+        case platform::Folder::Profile:
             return ProgramPath(QDir::homePath());
-        default:
-            return {};
     }
+    return {};
 }
 
 std::string QtPlatform::ExeName() {
@@ -125,6 +119,11 @@ std::vector<std::string> QtPlatform::ListVisibleFiles(const std::string& folder)
     return files_.ListVisibleFiles(folder);
 }
 
+// The start-at-logon registration is an XDG autostart entry.
+std::string QtPlatform::ShortcutFileName(const std::string& title) {
+    return title + ".desktop";
+}
+
 std::string QtPlatform::ShortcutTarget(const std::string& linkPath) {
     const auto text = files_.ReadFileBytes(linkPath);
     if (!text) return {};
@@ -145,8 +144,9 @@ bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& ta
 }
 
 // Qt starts the desktop's opener (xdg-open); true only tells that one was found and started.
-std::intptr_t QtPlatform::OpenUrl(const std::string& url) {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))) ? 42 : 2;
+platform::OpenResult QtPlatform::OpenUrl(const std::string& url) {
+    const bool started = QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    return {started, started ? 0 : 1};
 }
 
 }  // namespace qt

@@ -46,7 +46,6 @@ class QtToolkit final : public forms::Toolkit {
     FormWidget& WidgetOf(const forms::Form& form) const;
     void AddForm(FormWidget& widget);
     void RemoveForm(FormWidget& widget);
-    bool IsFirstForm(const FormWidget& widget) const { return !forms_.empty() && forms_.front() == &widget; }
     void AddMenu(PopupMenuPeer& menu) { menus_.push_back(&menu); }
     void RemoveMenu(PopupMenuPeer& menu);
     // The popup menu a form owns, shown as its tray icon's context menu; null when it has none.
