@@ -1,10 +1,10 @@
+#include <qguiapplication_platform.h>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
-#include <qguiapplication_platform.h>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -56,7 +56,8 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
 
 // A click is a press and a release on the label.
 void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     if (click) label_.UserClick();
 }

@@ -33,7 +33,8 @@ Qt::WindowFlags FlagsOf(FormKind kind) {
     switch (kind) {
         case FormKind::Marker:
             return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput;
+                   Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                   Qt::WindowTransparentForInput;
         case FormKind::Borderless:
             return Qt::Window | Qt::FramelessWindowHint;
         case FormKind::Dialog:
@@ -175,7 +176,8 @@ void FormWidget::ApplyVisible() {
 // because an empty mask would mean no mask.
 void FormWidget::ApplyShape() {
     const QRect all = window_->rect();
-    const QRegion outline = ellipse_ ? QRegion(QRect(QPoint(0, 0), *ellipse_), QRegion::Ellipse) : QRegion(all);
+    const QRegion outline =
+        ellipse_ ? QRegion(QRect(QPoint(0, 0), *ellipse_), QRegion::Ellipse) : QRegion(all);
     QRegion shown;
     if (form_.BackColor() != forms::clBlack) {
         shown = outline;
@@ -227,7 +229,8 @@ forms::Point FormWidget::CentredPosition() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 0, 0);
     const forms::Rect& bounds = form_.Bounds();
-    return {area.left() + (area.width() - bounds.width) / 2, area.top() + (area.height() - bounds.height) / 2};
+    return {area.left() + (area.width() - bounds.width) / 2,
+            area.top() + (area.height() - bounds.height) / 2};
 }
 
 }  // namespace qt

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "backends/qt/desktop_entry.h"
 #include "backends/qt/instance_lock.h"
+#include "platform/desktop_entry.h"
 
 namespace qt {
 
@@ -127,7 +127,7 @@ std::string QtPlatform::ShortcutFileName(const std::string& title) {
 std::string QtPlatform::ShortcutTarget(const std::string& linkPath) {
     const auto text = files_.ReadFileBytes(linkPath);
     if (!text) return {};
-    return ProgramPath(EntryProgram(*text));
+    return ProgramPath(platform::EntryProgram(*text));
 }
 
 bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& target,
@@ -136,7 +136,7 @@ bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& ta
     files_.ForceDirectories(folder);
     try {
         files_.ReplaceFileContents(
-            linkPath, AutostartEntryText("クイルマーク", platform::PosixFiles::NativePath(target)));
+            linkPath, platform::AutostartEntryText("クイルマーク", platform::PosixFiles::NativePath(target)));
     } catch (const platform::FileError&) {
         return false;
     }

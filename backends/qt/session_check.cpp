@@ -26,8 +26,9 @@ SessionKind DetectSession() {
 std::string NotX11Message(SessionKind kind) {
     std::string message = "quillmark: this edition needs an X11 session: ";
     if (kind == SessionKind::Wayland) {
-        message += "this is a Wayland session, where no program can read the pointer position or the keys "
-                   "over other programs' windows.";
+        message +=
+            "this is a Wayland session, where no program can read the pointer position or the keys "
+            "over other programs' windows.";
     } else {
         message += "no X11 display could be opened (DISPLAY is unset or its server does not answer).";
     }

@@ -35,8 +35,8 @@ std::optional<X11Session::PointerPosition> X11Session::Pointer() const {
     int windowX = 0;
     int windowY = 0;
     unsigned int buttons = 0;
-    if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &windowX, &windowY,
-                       &buttons)) {
+    if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &windowX,
+                       &windowY, &buttons)) {
         return std::nullopt;
     }
     return PointerPosition{rootX, rootY};

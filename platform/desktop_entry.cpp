@@ -1,9 +1,9 @@
-#include "backends/qt/desktop_entry.h"
+#include "platform/desktop_entry.h"
 
 #include <sstream>
 #include <string_view>
 
-namespace qt {
+namespace platform {
 
 namespace {
 
@@ -25,11 +25,21 @@ std::string UnescapeValue(std::string_view value) {
             continue;
         }
         switch (const char next = value[++i]) {
-            case 's': out += ' '; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            default: out += next; break;
+            case 's':
+                out += ' ';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                out += next;
+                break;
         }
     }
     return out;
@@ -107,4 +117,4 @@ std::string EntryProgram(const std::string& entryText) {
     return FirstArgument(exec);
 }
 
-}  // namespace qt
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace qt {
+namespace platform {
 
 // The XDG autostart entry that starts the program at logon, in the Desktop Entry format.
 std::string AutostartEntryText(const std::string& name, const std::string& program);
@@ -14,4 +14,4 @@ std::string EntryProgram(const std::string& entryText);
 // One argument of an Exec key, quoted so that any path survives, then escaped as a string value.
 std::string ExecArgument(const std::string& argument);
 
-}  // namespace qt
+}  // namespace platform

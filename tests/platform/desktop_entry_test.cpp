@@ -1,0 +1,57 @@
+#include "platform/desktop_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(DesktopEntry, ExecArgumentQuotesThenEscapesAsAStringValue) {
+    const struct {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/bin/quillmark", R"("/usr/bin/quillmark")"},
+        {"/opt/my apps/quillmark", R"("/opt/my apps/quillmark")"},
+        {R"(/a"b$c`d)", R"("/a\\"b\\$c\\`d")"},
+        {R"(/odd\dir/q)", R"("/odd\\\\dir/q")"},
+        {"/100%/q", R"("/100%%/q")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ExecArgument(c.path), c.exec) << c.path;
+}
+
+TEST(DesktopEntry, TheWrittenEntryStartsTheSameProgram) {
+    for (const char* path : {"/usr/bin/quillmark", "/home/u/ユウナギ堂/quill mark", R"(/x"y/$HOME/`z`)",
+                             R"(/back\slash/q)", "/50%/q"}) {
+        EXPECT_EQ(platform::EntryProgram(platform::AutostartEntryText("クイルマーク", path)), path);
+    }
+}
+
+TEST(DesktopEntry, TheWrittenEntryNamesTheProgramAndIsAnApplication) {
+    const std::string text = platform::AutostartEntryText("クイルマーク", "/usr/bin/quillmark");
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+    EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
+    EXPECT_NE(text.find("\nName=クイルマーク\n"), std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+TEST(DesktopEntry, EntryProgramReadsTheFirstArgumentOfAVisibleApplication) {
+    const struct {
+        const char* text;
+        const char* program;
+    } cases[] = {
+        {"[Desktop Entry]\nType=Application\nExec=/usr/bin/quillmark --flag\n", "/usr/bin/quillmark"},
+        {"# note\n[Desktop Entry]\n  Type = Application\nExec = \"/a b/q\" %U\n", "/a b/q"},
+        {"[Desktop Entry]\nExec=/usr/bin/q\nType=Application\nHidden=true\n", ""},
+        {"[Desktop Entry]\nType=Link\nExec=/usr/bin/q\n", ""},
+        {"[Desktop Entry]\nType=Application\n", ""},
+        {"[Other]\nType=Application\nExec=/usr/bin/other\n[Desktop "
+         "Entry]\nType=Application\nExec=/usr/bin/q\n",
+         "/usr/bin/q"},
+        {"[Desktop Entry]\r\nType=Application\r\nExec=/usr/bin/q\r\n", "/usr/bin/q"},
+        {"not an entry at all", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::EntryProgram(c.text), c.program) << c.text;
+}
+
+}  // namespace
