@@ -2,7 +2,8 @@
 """Draws Quillmark's icon and its two About-box pictures.
 
 The program's motif: a white arrow pointer whose tip sits in the middle of red, green and blue rings.
-Writes backends/win32/resources/quillmark.ico, image1.bmp and image2.bmp. Needs only Python 3; the
+Writes backends/win32/resources/quillmark.ico, image1.bmp and image2.bmp, and the same icon as PNG
+files for the Linux edition's hicolor theme (backends/qt/icons/<size>/quillmark.png). Needs only Python 3; the
 output is the same on every run, so regenerated files only differ when the drawing changes.
 
     python3 tools/make_images.py
@@ -14,6 +15,7 @@ import zlib
 from pathlib import Path
 
 RESOURCES = Path(__file__).resolve().parent.parent / "backends" / "win32" / "resources"
+THEME_ICONS = Path(__file__).resolve().parent.parent / "backends" / "qt" / "icons"
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # Large entries are stored as PNG to keep the file small; the small ones as bitmaps for old loaders.
@@ -230,10 +232,13 @@ def bmp24_bytes(rows):
     return file_header + info + pixels
 
 
-def make_icon():
+def icon_rows():
+    return {size: render(size, size, motif(0, 0, size)) for size in ICON_SIZES}
+
+
+def make_icon(rows_by_size):
     entries = []
-    for size in ICON_SIZES:
-        rows = render(size, size, motif(0, 0, size))
+    for size, rows in rows_by_size.items():
         entries.append((size, png_bytes(rows) if size in PNG_ICON_SIZES else icon_bitmap_bytes(rows)))
     return ico_bytes(entries)
 
@@ -269,8 +274,13 @@ def make_banner():
 
 def main():
     RESOURCES.mkdir(parents=True, exist_ok=True)
+    rows_by_size = icon_rows()
+    for size, rows in rows_by_size.items():
+        folder = THEME_ICONS / f"{size}x{size}"
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / "quillmark.png").write_bytes(png_bytes(rows))
     outputs = {
-        "quillmark.ico": make_icon(),
+        "quillmark.ico": make_icon(rows_by_size),
         "image1.bmp": make_illustration(),
         "image2.bmp": make_banner(),
     }
