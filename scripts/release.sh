@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release files into dist/:
 #   dist/quillmark_1.20_amd64.deb   the Linux edition as a Debian package (CPack), checked by lintian
+#
+#   bash scripts/release.sh         every release file
+#   bash scripts/release.sh deb     only the Debian package
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,4 +38,8 @@ release_deb() {
     echo "release: $deb ($(stat -c %s "$deb") bytes, lintian clean)"
 }
 
-release_deb
+case "${1:-all}" in
+    deb) release_deb ;;
+    all) release_deb ;;
+    *) echo "release: unknown part '$1' (deb or nothing)" >&2; exit 2 ;;
+esac

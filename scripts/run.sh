@@ -6,7 +6,11 @@
 # Without one: it runs on a virtual display, is shown working (tray menu, settings window, the marker
 # flashing on F2, version window), screenshots are saved in out/screenshots/, and it is ended
 # through its menu.
+#
+#   bash scripts/run.sh linux   the Linux edition instead (Qt 6 on X11; see scripts/run-linux.sh)
 set -euo pipefail
+
+if [ "${1:-}" = linux ]; then exec bash "$(dirname "${BASH_SOURCE[0]}")/run-linux.sh"; fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   setup, native build + unit tests (ctest), fuzzing for a bounded time, the Windows builds
-#   (x86_64 and i686, warnings are errors), the end-to-end cases under Wine on Xvfb.
+#   (x86_64 and i686, warnings are errors), the end-to-end cases under Wine on Xvfb; the Linux edition
+#   (Qt 6 on X11): its build, its end-to-end cases on Xvfb with openbox and trayer, its Debian package
+#   and that package installed, run and removed.
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail
@@ -86,6 +88,11 @@ run_fuzz() {
 }
 
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
+run_e2e_linux() { bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux.log"; }
+run_package() {
+    quiet release-deb.log bash scripts/release.sh deb && tail -n 1 "$logs/release-deb.log" &&
+        bash tests/e2e/linux/package_install.sh 2>&1 | tee "$logs/package-install.log"
+}
 
 step "setup (Debian packages, ja_JP locale)" bash scripts/setup-debian.sh || {
     echo "the machine is not set up; nothing else can run"
@@ -108,6 +115,16 @@ else
     e2e_line=
 fi
 
+if step "Linux edition build (linux)" configure_and_build linux; then
+    step "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" run_e2e_linux
+    e2e_linux_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-linux.log" | tail -1)
+    step "Debian package: release.sh deb, install, run, remove" run_package
+else
+    skip "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" "the linux build failed"
+    skip "Debian package: release.sh deb, install, run, remove" "the linux build failed"
+    e2e_linux_line=
+fi
+
 echo
 echo "==== summary ($(secs $(($(ms) - t_all))) s in all)"
 for i in "${!names[@]}"; do
@@ -116,6 +133,9 @@ done
 ctest_line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$logs/ctest-native.log" 2>/dev/null | tail -1)
 [ -n "$ctest_line" ] && echo "  unit tests: $ctest_line"
 if [ "$failed" -ne 0 ]; then echo "  result: FAILED"; else echo "  result: all steps passed"; fi
-echo "end-to-end checks:"
-echo "${e2e_line:-0 passed, 1 failed}"
+e2e_line=${e2e_line:-0 passed, 1 failed}
+e2e_linux_line=${e2e_linux_line:-0 passed, 1 failed}
+echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line):"
+echo "$e2e_line $e2e_linux_line" | awk '{ print $1 + $4 " passed, " $3 + $6 " failed" }'
+
 exit "$failed"
