@@ -136,6 +136,6 @@ if [ "$failed" -ne 0 ]; then echo "  result: FAILED"; else echo "  result: all s
 e2e_line=${e2e_line:-0 passed, 1 failed}
 e2e_linux_line=${e2e_linux_line:-0 passed, 1 failed}
 echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line):"
-echo "$e2e_line $e2e_linux_line" | awk '{ print $1 + $4 " passed, " $3 + $6 " failed" }'
+echo "$e2e_line $e2e_linux_line" | awk '{ print $1 + $5 " passed, " $3 + $7 " failed" }'
 
 exit "$failed"
