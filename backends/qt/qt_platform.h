@@ -14,7 +14,7 @@ namespace qt {
 
 // The operating-system services on Linux: X11 for the pointer and keys, Qt for the screen, folders
 // and the browser, POSIX for files and the lock. Paths cross this interface with "\" separators.
-class QtPlatform final : public platform::Platform {
+class QtPlatform : public platform::Platform {
   public:
     QtPlatform(_XDisplay* display, std::string displayName);
 

@@ -1,0 +1,67 @@
+// The Linux edition with one probe, for the poll benchmark (bench/linux_poll_bench.sh): every poll
+// reads the pointer state once, and each read is stamped. After QM_BENCH_SECONDS the program ends
+// itself through its menu's end command and writes the stamps (microseconds, one a line) to the file
+// named by QM_BENCH_LOG.
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <qguiapplication_platform.h>
+#include <string>
+#include <vector>
+
+#include "app/Unit3.h"
+#include "app/program.h"
+#include "backends/qt/qt_platform.h"
+#include "backends/qt/qt_toolkit.h"
+
+namespace {
+
+double NowMicroseconds() {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class StampingPlatform final : public qt::QtPlatform {
+  public:
+    using QtPlatform::QtPlatform;
+
+    platform::PointerState CursorState() override {
+        const double now = NowMicroseconds();
+        stamps_.push_back(now);
+        if (now - stamps_.front() >= seconds_ * 1e6 && !ending_ && Form1) {
+            ending_ = true;
+            Form1->MenuEndClick();
+        }
+        return QtPlatform::CursorState();
+    }
+
+    void Write(const char* path) const {
+        if (!path) return;
+        if (std::FILE* out = std::fopen(path, "w")) {
+            for (const double stamp : stamps_) std::fprintf(out, "%.0f\n", stamp);
+            std::fclose(out);
+        }
+    }
+
+  private:
+    std::vector<double> stamps_;
+    double seconds_ = std::getenv("QM_BENCH_SECONDS") ? std::atof(std::getenv("QM_BENCH_SECONDS")) : 60.0;
+    bool ending_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display()) return 2;
+    const char* display = std::getenv("DISPLAY");
+    StampingPlatform system(x11->display(), display ? display : "");
+    qt::QtToolkit toolkit;
+    const int code = RunQuillmark(toolkit, system);
+    system.Write(std::getenv("QM_BENCH_LOG"));
+    return code;
+}

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Linux edition's poll against a bare Xlib poller, in one run on one Xvfb (openbox, trayer):
+#   bare       bench/linux/bare_poll.c: XQueryPointer + XQueryKeymap every 100 ms, nothing else
+#   resting    the program with the pointer resting and no flash (idle time 600 s)
+#   flashing   the program flashing all along (idle time 0)
+#   measuring  the program showing the distance label all along (measuring on, idle flash off)
+# All four run side by side for the same minute with the pointer still. The program runs as
+# quillmark_probe, the real program with a time stamp on each poll's pointer-state read.
+# Figures: CPU over the minute (all threads, from /proc/<pid>/task/*/schedstat), resident memory at
+# the end, poll interval median / p99, launch to the icon docked in the tray (seen by polling the X
+# windows every 20 ms). Writes bench/results/linux-poll.md.
+#
+#   cmake --preset linux && cmake --build --preset linux && bash bench/linux_poll_bench.sh [SECONDS]
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/tests/e2e/linux/lib.sh"
+
+seconds=${1:-60}
+settle=5
+probe=$root/build/linux/bench/linux/quillmark_probe
+bare=$root/build/linux/bench/linux/bare_poll
+[ -x "$probe" ] && [ -x "$bare" ] || { echo "bench: build the linux preset first"; exit 1; }
+out=$root/bench/results/linux-poll.md
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-bench-linux.XXXXXX")
+finish() {
+    trap - EXIT INT TERM
+    kill_apps
+    stop_display
+    rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT
+e2e_init "$work"
+start_display 1024x768x24 && start_desktop || exit 1
+xdotool mousemove 500 400
+
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+rss_kb() { awk '/^VmRSS/ { print $2 }' /proc/"$1"/status 2>/dev/null; }
+
+# launch NAME SETTINGS : a program with its own home (and so its own lock); prints ms to the icon.
+launch() {
+    local name=$1 home=$work/prefixes/$1 t0 i w
+    mkdir -p "$home/run" "$home/Documents/ユウナギ堂/QuillmarkData"
+    chmod 700 "$home/run"
+    printf "$2" >"$home/Documents/ユウナギ堂/QuillmarkData/Settei.ini"
+    t0=$(_e2e_ms)
+    HOME=$home XDG_RUNTIME_DIR=$home/run QM_BENCH_SECONDS=$((seconds + settle + 5)) \
+        QM_BENCH_LOG=$work/logs/$name.stamps run_app_bg "$name" "$probe" >/dev/null
+    for i in $(seq 1 500); do
+        for w in $(app_windows "$name" --onlyvisible); do
+            if [ "$(xdotool getwindowname "$w")" = "$(basename "$probe")" ] &&
+                xwininfo -id "$w" | grep -q 'Map State: IsViewable'; then
+                echo $(($(_e2e_ms) - t0))
+                return 0
+            fi
+        done
+        sleep 0.02
+    done
+    echo "none"
+}
+
+declare -A launch_ms cpu0 cpu1 rss
+launch_ms[resting]=$(launch resting '[TimeTenmetu]\r\nTime=600\r\n')
+launch_ms[flashing]=$(launch flashing '[TimeTenmetu]\r\nTime=0\r\n')
+launch_ms[measuring]=$(launch measuring '[TimeTenmetu]\r\nEnable=0\r\n[UseMoveLength]\r\nEnable=1\r\n')
+run_app_bg bare "$bare" "$work/logs/bare.stamps"
+launch_ms[bare]="n/a"
+xdotool mousemove 500 400
+sleep "$settle"
+names=(bare resting flashing measuring)
+for n in "${names[@]}"; do cpu0[$n]=$(cpu_ns "$(app_pid "$n")"); done
+sleep "$seconds"
+for n in "${names[@]}"; do
+    cpu1[$n]=$(cpu_ns "$(app_pid "$n")")
+    rss[$n]=$(rss_kb "$(app_pid "$n")")
+done
+screenshot "$root/out/bench-linux.png"
+kill -TERM "$(app_pid bare)"
+for n in "${names[@]}"; do wait_app_exit "$n" 30 >/dev/null; done
+
+# intervals FILE : "median p99 count" of the poll intervals in ms, the settling time left out.
+intervals() {
+    awk -v skip="$settle" 'NR == 1 { t0 = $1 } ($1 - t0) / 1e6 >= skip { if (prev) print ($1 - prev) / 1000; prev = $1 }' "$1" |
+        sort -n | awk '{ v[NR] = $1 } END {
+            if (NR == 0) { print "- - 0"; exit }
+            m = v[int((NR + 1) / 2)]; p = int(NR * 0.99 + 0.999); if (p > NR) p = NR
+            printf "%.1f %.1f %d\n", m, v[p], NR }'
+}
+
+{
+    echo "# The Linux edition's poll against a bare Xlib poller (one run, one Xvfb, ${seconds} s each)"
+    echo
+    echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores shared with other work (load average at the end: $(cut -d' ' -f1-3 /proc/loadavg))."
+    echo "All four ran side by side with the pointer still; openbox and trayer on Xvfb 1024x768."
+    echo
+    echo "| case | CPU per minute | CPU vs bare | resident memory | poll interval median / p99 | polls | launch to tray icon |"
+    echo "|---|---|---|---|---|---|---|"
+    for n in "${names[@]}"; do
+        read -r med p99 count <<<"$(intervals "$work/logs/$n.stamps")"
+        cpu_ms=$(awk -v a="${cpu0[$n]}" -v b="${cpu1[$n]}" -v s="$seconds" 'BEGIN { printf "%.0f", (b - a) / 1e6 * 60 / s }')
+        ratio=$(awk -v c="$cpu_ms" -v b="${cpu_bare:-$cpu_ms}" 'BEGIN { if (b > 0) printf "%.2f", c / b; else print "-" }')
+        [ "$n" = bare ] && cpu_bare=$cpu_ms
+        [ "$n" = bare ] && ratio=1.00
+        mib=$(awk -v k="${rss[$n]:-0}" 'BEGIN { printf "%.1f MiB", k / 1024 }')
+        launch_text=${launch_ms[$n]}
+        [ "$launch_text" != n/a ] && [ "$launch_text" != none ] && launch_text="$launch_text ms"
+        echo "| $n | $cpu_ms ms | $ratio | $mib | $med / $p99 ms | $count | $launch_text |"
+    done
+} >"$out"
+cat "$out"
