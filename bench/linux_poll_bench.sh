@@ -45,8 +45,8 @@ launch() {
     chmod 700 "$home/run"
     printf "$2" >"$home/Documents/ユウナギ堂/QuillmarkData/Settei.ini"
     t0=$(_e2e_ms)
-    HOME=$home XDG_RUNTIME_DIR=$home/run QM_BENCH_SECONDS=$((seconds + settle + 5)) \
-        QM_BENCH_LOG=$work/logs/$name.stamps run_app_bg "$name" "$probe" >/dev/null
+    run_app_bg "$name" env HOME="$home" XDG_RUNTIME_DIR="$home/run" QM_BENCH_SECONDS=$((seconds + settle + 5)) \
+        QM_BENCH_LOG="$work/logs/$name.stamps" "$probe" >/dev/null
     for i in $(seq 1 500); do
         for w in $(app_windows "$name" --onlyvisible); do
             if [ "$(xdotool getwindowname "$w")" = "$(basename "$probe")" ] &&

@@ -31,7 +31,12 @@ std::string ProgramPath(const QString& native) {
 }  // namespace
 
 QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
-    : x11_(display), displayName_(std::move(displayName)) {}
+    : x11_(display), displayName_(std::move(displayName)) {
+    if (events_.Listening()) {
+        eventsArrived_ = std::make_unique<QSocketNotifier>(events_.Fd(), QSocketNotifier::Read);
+        QObject::connect(eventsArrived_.get(), &QSocketNotifier::activated, [this] { events_.Drain(); });
+    }
+}
 
 // A monotonic clock: the poll's arithmetic wraps at 2^32 like the system tick counter.
 std::uint32_t QtPlatform::Ticks() {
@@ -49,11 +54,14 @@ forms::Point QtPlatform::CursorPos() {
     return {pointer->x, pointer->y};
 }
 
+// The image is fetched again only after the server reported a change of it.
 platform::PointerState QtPlatform::CursorState() {
-    return x11_.PointerHidden() ? platform::PointerState::Hidden : platform::PointerState::Shown;
+    if (!events_.Listening() || events_.TakeCursorChanged()) pointerHidden_ = x11_.PointerHidden();
+    return pointerHidden_ ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 
 bool QtPlatform::KeyDown(platform::Key key) {
+    if (events_.Listening()) return events_.KeyDown(static_cast<int>(key));
     if (key == platform::Key::Escape) return x11_.EscapeDown();
     return x11_.FunctionKeyDown(static_cast<int>(key) - static_cast<int>(platform::Key::F1) + 1);
 }

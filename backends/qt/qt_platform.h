@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QSocketNotifier>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "backends/qt/x11_events.h"
 #include "backends/qt/x11_session.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
@@ -14,6 +16,8 @@ namespace qt {
 
 // The operating-system services on Linux: X11 for the pointer and keys, Qt for the screen, folders
 // and the browser, POSIX for files and the lock. Paths cross this interface with "\" separators.
+// Key state and cursor changes arrive as events on a connection of their own, so that a poll asks
+// the server only where the pointer is (and what it looks like, when that changed).
 class QtPlatform : public platform::Platform {
   public:
     QtPlatform(_XDisplay* display, std::string displayName);
@@ -49,6 +53,9 @@ class QtPlatform : public platform::Platform {
 
   private:
     X11Session x11_;
+    X11Events events_;
+    std::unique_ptr<QSocketNotifier> eventsArrived_;
+    bool pointerHidden_ = false;
     std::string displayName_;
     platform::PosixFiles files_;
 };

@@ -2,11 +2,12 @@
 // reads the pointer state once, and each read is stamped. After QM_BENCH_SECONDS the program ends
 // itself through its menu's end command and writes the stamps (microseconds, one a line) to the file
 // named by QM_BENCH_LOG.
+#include <qguiapplication_platform.h>
+
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <qguiapplication_platform.h>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@
 namespace {
 
 double NowMicroseconds() {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 class StampingPlatform final : public qt::QtPlatform {

@@ -31,7 +31,7 @@ start_desktop() {
         xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    _e2e_err "trayer did not show its panel"
+    _e2e_err "trayer did not show its panel on $DISPLAY: $(tail -n 5 "$E2E_DIR/logs/trayer.log" | tr '\n' ' ')"
     return 1
 }
 
