@@ -38,7 +38,8 @@ xdotool mousemove 500 400
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
 rss_kb() { awk '/^VmRSS/ { print $2 }' /proc/"$1"/status 2>/dev/null; }
 
-# launch NAME SETTINGS : a program with its own home (and so its own lock); prints ms to the icon.
+# launch NAME SETTINGS : a program with its own home (and so its own lock); sets launch_ms[NAME] to the
+# time until its icon docked. Not in a command substitution: that would wait for the program's end.
 launch() {
     local name=$1 home=$work/prefixes/$1 t0 i w
     mkdir -p "$home/run" "$home/Documents/ユウナギ堂/QuillmarkData"
@@ -51,19 +52,19 @@ launch() {
         for w in $(app_windows "$name" --onlyvisible); do
             if [ "$(xdotool getwindowname "$w")" = "$(basename "$probe")" ] &&
                 xwininfo -id "$w" | grep -q 'Map State: IsViewable'; then
-                echo $(($(_e2e_ms) - t0))
+                launch_ms[$name]=$(($(_e2e_ms) - t0))
                 return 0
             fi
         done
         sleep 0.02
     done
-    echo "none"
+    launch_ms[$name]=none
 }
 
 declare -A launch_ms cpu0 cpu1 rss
-launch_ms[resting]=$(launch resting '[TimeTenmetu]\r\nTime=600\r\n')
-launch_ms[flashing]=$(launch flashing '[TimeTenmetu]\r\nTime=0\r\n')
-launch_ms[measuring]=$(launch measuring '[TimeTenmetu]\r\nEnable=0\r\n[UseMoveLength]\r\nEnable=1\r\n')
+launch resting '[TimeTenmetu]\r\nTime=600\r\n'
+launch flashing '[TimeTenmetu]\r\nTime=0\r\n'
+launch measuring '[TimeTenmetu]\r\nEnable=0\r\n[UseMoveLength]\r\nEnable=1\r\n'
 run_app_bg bare "$bare" "$work/logs/bare.stamps"
 launch_ms[bare]="n/a"
 xdotool mousemove 500 400

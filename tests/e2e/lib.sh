@@ -193,7 +193,7 @@ run_app_bg() {
     shift
     rm -f "$E2E_DIR/pids/$name" "$E2E_DIR/pids/$name.rc"
     (
-        "$E2E_WINE64" "$@" >"$E2E_DIR/logs/$name.out" 2>&1 &
+        _e2e_launch "$@" >"$E2E_DIR/logs/$name.out" 2>&1 &
         echo $! >"$E2E_DIR/pids/$name.tmp" && mv "$E2E_DIR/pids/$name.tmp" "$E2E_DIR/pids/$name"
         wait $!
         echo $? >"$E2E_DIR/pids/$name.rc.tmp" && mv "$E2E_DIR/pids/$name.rc.tmp" "$E2E_DIR/pids/$name.rc"
@@ -205,6 +205,9 @@ run_app_bg() {
     _e2e_err "run_app_bg: no pid for $name"
     return 1
 }
+
+# _e2e_launch EXE [ARGS...] : how a program is run (here: a Windows program under the 64-bit loader).
+_e2e_launch() { exec "$E2E_WINE64" "$@"; }
 
 start_app() { run_app_bg "${1:-app}" "$QM_APP"; }
 
@@ -233,7 +236,7 @@ kill_apps() {
     local f pid
     for f in "$E2E_DIR"/pids/*; do
         [ -e "$f" ] || continue
-        case "$(basename "$f")" in xvfb | *.rc | *.tmp) continue ;; esac
+        case "$(basename "$f")" in xvfb | openbox | trayer | *.rc | *.tmp) continue ;; esac
         if [ ! -e "$f.rc" ]; then
             pid=$(cat "$f")
             [ -n "$pid" ] && kill "$pid" 2>/dev/null

@@ -4,7 +4,8 @@
 # fresh home folder where the Wine cases get a fresh prefix, so the case skeleton stays the same.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
-E2E_LINUX_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# case_begin re-runs a case file started on its own through the run-all.sh of this folder.
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # e2e_init DIR : work folders and a clean session environment: no D-Bus session (so the tray icon
 # uses XEmbed), no Wayland, Japanese locale.
@@ -72,39 +73,8 @@ install_app() {
     QM_APP=$QM_EXE
 }
 
-# run_app_bg NAME EXE [ARGS...] : start EXE in the background; pids/NAME holds its PID, pids/NAME.rc
-# its exit status once it ends; its output goes to logs/NAME.out.
-run_app_bg() {
-    local name=$1 i
-    shift
-    rm -f "$E2E_DIR/pids/$name" "$E2E_DIR/pids/$name.rc"
-    (
-        "$@" >"$E2E_DIR/logs/$name.out" 2>&1 &
-        echo $! >"$E2E_DIR/pids/$name.tmp" && mv "$E2E_DIR/pids/$name.tmp" "$E2E_DIR/pids/$name"
-        wait $!
-        echo $? >"$E2E_DIR/pids/$name.rc.tmp" && mv "$E2E_DIR/pids/$name.rc.tmp" "$E2E_DIR/pids/$name.rc"
-    ) &
-    for i in $(seq 1 100); do
-        [ -s "$E2E_DIR/pids/$name" ] && return 0
-        sleep 0.02
-    done
-    _e2e_err "run_app_bg: no pid for $name"
-    return 1
-}
-
-kill_apps() {
-    local f pid
-    for f in "$E2E_DIR"/pids/*; do
-        [ -e "$f" ] || continue
-        case "$(basename "$f")" in xvfb | openbox | trayer | *.rc | *.tmp) continue ;; esac
-        if [ ! -e "$f.rc" ]; then
-            pid=$(cat "$f")
-            [ -n "$pid" ] && kill "$pid" 2>/dev/null
-        fi
-        rm -f "$f" "$f.rc"
-    done
-    return 0
-}
+# _e2e_launch EXE [ARGS...] : a Linux program runs as it is.
+_e2e_launch() { exec "$@"; }
 
 # app_windows NAME [xdotool options] : the X windows of the program started as NAME.
 app_windows() {
@@ -264,22 +234,6 @@ pixel_watch_start() {
         while [ "$(_e2e_ms)" -lt "$end" ]; do echo "$(_e2e_ms) $(screenshot_pixel "$1" "$2")"; done
     ) >"$E2E_WATCH_FILE" &
     E2E_WATCH_PID=$!
-}
-
-# case_begin NAME : as for Wine; a case file run on its own goes through this folder's run-all.sh.
-case_begin() {
-    if [ -z "${E2E_DIR:-}" ]; then exec bash "$E2E_LINUX_DIR/run-all.sh" "$(basename "$0")"; fi
-    E2E_CASE=$1
-    E2E_CASE_PASSED=0
-    E2E_CASE_FAILED=0
-    E2E_CASE_T0=$(_e2e_ms)
-    new_prefix "$E2E_CASE" || { fail "home folder for $E2E_CASE"; exit 1; }
-    trap 'case_cleanup' EXIT
-    trap 'exit 143' TERM INT
-    mkdir -p "$E2E_DIR/shots/$E2E_CASE"
-    E2E_SHOTS=$E2E_DIR/shots/$E2E_CASE
-    xdotool mousemove 640 400 2>/dev/null
-    return 0
 }
 
 # start_and_wait_tray [NAME] : start the program and wait until its icon is docked in the tray.
