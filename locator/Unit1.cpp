@@ -52,7 +52,8 @@ void TForm2::FormCreate() {
 
 void TForm2::ShowPosition() {
     platform::Platform& system = App().System();
-    SetPosition(locator::PlaceMarker({Width(), Height()}, system.CursorPos(), system.PrimaryScreenSize()));
+    const forms::Point pointer = system.CursorPos();
+    SetPosition(locator::PlaceMarker({Width(), Height()}, pointer, system.MonitorBounds(pointer)));
     MakeTopmostNoActivate();
     TenmetuStartTick = system.Ticks();
 }
@@ -91,9 +92,11 @@ std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
 void TForm2::Poll() {
     platform::Platform& system = App().System();
     SwitchMeasuringByKeys();
-    const int flags = system.CursorFlags();
+    const platform::PointerReading reading = system.ReadPointer();
+    const int flags = reading.flags;
     if (flags == platform::kCursorHidden) LblMoveLength.SetVisible(false);
-    const forms::Point pointer = system.CursorPos();
+    if (!reading.position) throw platform::PointerError("the pointer position cannot be read");
+    const forms::Point pointer = *reading.position;
     if (pointer == LastPos) {
         if (MoveLengthOn && flags == platform::kCursorShowing) ShowDistance(pointer);
         const std::int32_t idle = locator::TickDistance(system.Ticks(), LastMoveTick);
@@ -120,7 +123,7 @@ void TForm2::ShowDistance(forms::Point pointer) {
     LblMoveLength.SetVisible(true);
     const int side = LblMoveLength.Width() + 50;
     const forms::Point topLeft =
-        locator::PlaceMarker({side, side}, pointer, App().System().PrimaryScreenSize());
+        locator::PlaceMarker({side, side}, pointer, App().System().MonitorBounds(pointer));
     SetBounds({topLeft.x, topLeft.y, side, side});
     SetEllipticRegion(side, side);
     MakeTopmostNoActivate();

@@ -44,6 +44,13 @@ inline constexpr int kVkF1 = 0x70;
 inline constexpr int kCursorHidden = 0;
 inline constexpr int kCursorShowing = 1;
 
+// The pointer's state and place from one read. A failed read gives the flags of a hidden pointer
+// and no place.
+struct PointerReading {
+    int flags = kCursorHidden;
+    std::optional<forms::Point> position;
+};
+
 // Operating-system services. The program's units reach the system only through this interface.
 // Paths are UTF-8 text with "\" as the separator; a backend maps them to its own file system.
 class Platform {
@@ -56,9 +63,12 @@ class Platform {
     virtual void Sleep(std::uint32_t ms) = 0;
 
     virtual forms::Point CursorPos() = 0;  // throws PointerError
-    virtual int CursorFlags() = 0;         // a failed read counts as hidden
+    // State and place together, so that a poll asks the system about the pointer only once.
+    virtual PointerReading ReadPointer() = 0;
     virtual bool KeyDown(int virtualKey) = 0;
-    virtual forms::Size PrimaryScreenSize() = 0;
+    // The full rectangle (not the work area) of the monitor that holds the point, or of the nearest
+    // monitor when none does. The primary monitor's top-left corner is (0, 0).
+    virtual forms::Rect MonitorBounds(forms::Point point) = 0;
 
     // Takes the named lock without waiting. Any failure to create it lets the caller run as the only copy.
     virtual LockResult AcquireSingleInstance(const std::string& name,

@@ -49,11 +49,12 @@ forms::Point Win32Platform::CursorPos() {
     return {position.x, position.y};
 }
 
-int Win32Platform::CursorFlags() {
+// Under Wine every pointer query is a round trip to the server; the place comes with the state.
+platform::PointerReading Win32Platform::ReadPointer() {
     CURSORINFO info{};
     info.cbSize = sizeof(CURSORINFO);
-    if (!::GetCursorInfo(&info)) return platform::kCursorHidden;
-    return static_cast<int>(info.flags);
+    if (!::GetCursorInfo(&info)) return {};
+    return {static_cast<int>(info.flags), forms::Point{info.ptScreenPos.x, info.ptScreenPos.y}};
 }
 
 // The global state, so that the keys work whichever program has the focus.
@@ -61,8 +62,16 @@ bool Win32Platform::KeyDown(int virtualKey) {
     return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
-forms::Size Win32Platform::PrimaryScreenSize() {
-    return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+forms::Rect Win32Platform::MonitorBounds(forms::Point point) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(MONITORINFO);
+    const HMONITOR monitor = ::MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONEAREST);
+    if (!::GetMonitorInfoW(monitor, &info)) {
+        // A monitor that cannot be described (unplugged at this moment): the primary screen.
+        return {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const RECT& r = info.rcMonitor;
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 // The name lives in the logon session's namespace, so other users' sessions run their own copy.

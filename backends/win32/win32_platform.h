@@ -20,9 +20,9 @@ class Win32Platform : public platform::Platform {
     void Sleep(std::uint32_t ms) override;
 
     forms::Point CursorPos() override;
-    int CursorFlags() override;
+    platform::PointerReading ReadPointer() override;
     bool KeyDown(int virtualKey) override;
-    forms::Size PrimaryScreenSize() override;
+    forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;

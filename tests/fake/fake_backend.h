@@ -30,8 +30,10 @@ class FakeSystem : public platform::Platform {
     forms::Point cursor{100, 100};
     int cursorFlags = platform::kCursorShowing;
     bool cursorReadFails = false;
+    int pointerReads = 0;
     std::set<int> keysDown;
-    forms::Size screen{1920, 1080};
+    // The desktop's monitors; the first is the primary one, with its top-left corner at (0, 0).
+    std::vector<forms::Rect> monitors{{0, 0, 1920, 1080}};
     std::map<int, std::string> folders;  // shell folder id -> path ("\" separators)
     std::string exeName = "C:\\Tools\\Quillmark\\quillmark.exe";
     std::function<std::intptr_t(const std::string&)> openUrl = [](const std::string&) { return 42; };
@@ -45,9 +47,9 @@ class FakeSystem : public platform::Platform {
     std::uint32_t Ticks() override { return now; }
     void Sleep(std::uint32_t ms) override;
     forms::Point CursorPos() override;
-    int CursorFlags() override { return cursorReadFails ? platform::kCursorHidden : cursorFlags; }
+    platform::PointerReading ReadPointer() override;
     bool KeyDown(int virtualKey) override;
-    forms::Size PrimaryScreenSize() override { return screen; }
+    forms::Rect MonitorBounds(forms::Point point) override;
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;
     std::string SpecialFolder(int folderId) override;

@@ -171,6 +171,15 @@ TEST_F(PollTest, PollReadsAtMostThreeKeys) {
     EXPECT_LE(system.keyReads - before, 3);
 }
 
+TEST_F(PollTest, RestingPollAsksForThePointerOnce) {
+    StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n[UseMoveLength]\r\nEnable=1\r\n");
+    PollAt(1100);
+    ASSERT_TRUE(Form2->Flashing());
+    const int reads = system.pointerReads;
+    PollAt(1200);  // flashing, the distance shown and placed
+    EXPECT_EQ(system.pointerReads - reads, 1);
+}
+
 TEST_F(PollTest, SleepAndSpinPacingSleepsToThreeMillisecondsBeforeThePoll) {
     system.now = 1000;
     Start({PacingMode::SleepAndSpin});

@@ -25,9 +25,9 @@ class FilesOnlyPlatform : public platform::Platform {
     std::uint32_t Ticks() override { return 0; }
     void Sleep(std::uint32_t) override {}
     forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
-    int CursorFlags() override { return platform::kCursorHidden; }
+    platform::PointerReading ReadPointer() override { return {}; }
     bool KeyDown(int) override { return false; }
-    forms::Size PrimaryScreenSize() override { return {}; }
+    forms::Rect MonitorBounds(forms::Point) override { return {}; }
     platform::LockResult AcquireSingleInstance(const std::string&,
                                                std::unique_ptr<platform::InstanceLock>&) override {
         return platform::LockResult::Acquired;
