@@ -43,7 +43,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's message queue
     bench::Counts counts;
     bench::ProbeRun run;
-    const double loopStartMs = bench::MillisecondsSinceProcessCreation();
+    run.LoopStarts();
     DWORD lastPoll = timeGetTime() - kPollPeriodMs;
     while (DrainMessages()) {
         const DWORD now = timeGetTime();
@@ -57,6 +57,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         const DWORD wait = elapsed < kPollPeriodMs ? kPollPeriodMs - elapsed : 0;
         MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
-    run.Finish(loopStartMs, counts);
+    run.Finish(counts);
     return 0;
 }

@@ -45,11 +45,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 #endif
     bench::ProbeRun run;
     Program program(toolkit, system, options);
-    double loopStartMs = 0;
     if (program.Start()) {
-        loopStartMs = bench::MillisecondsSinceProcessCreation();
+        run.LoopStarts();
         program.Run();
     }
-    run.Finish(loopStartMs, system.counts);
+    run.Finish(system.counts);
     return 0;
 }

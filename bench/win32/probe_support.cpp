@@ -37,8 +37,8 @@ Stamps& TheStamps() {
 
 DWORD WINAPI PostProbes(void* parameter) {
     const auto* run = static_cast<const ProbeRun*>(parameter);
+    WaitForSingleObject(run->loopStarted, 60000);
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(run->seconds) * 1000u;
-    Sleep(500);  // let the program start
     while (GetTickCount64() < end) {
         if (run->postMessages) {
             TheStamps().Add(TheStamps().posted);
@@ -53,6 +53,16 @@ DWORD WINAPI PostProbes(void* parameter) {
 int EnvInt(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value ? std::atoi(value) : fallback;
+}
+
+double MillisecondsSinceProcessCreation() {
+    FILETIME creation, exitTime, kernel, user, now;
+    GetProcessTimes(GetCurrentProcess(), &creation, &exitTime, &kernel, &user);
+    GetSystemTimePreciseAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(now) - ticks(creation)) / 10000.0;
 }
 
 }  // namespace
@@ -78,11 +88,13 @@ ProbeRun::ProbeRun()
     : guiThread(GetCurrentThreadId()),
       seconds(EnvInt("QM_BENCH_SECONDS", 60)),
       postMessages(EnvInt("QM_BENCH_MESSAGES", 1) != 0),
+      loopStarted(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       hook_(SetWindowsHookExW(WH_GETMESSAGE, StampTakenMessages, nullptr, GetCurrentThreadId())),
       prober_(CreateThread(nullptr, 0, PostProbes, this, 0, nullptr)) {}
 
 ProbeRun::~ProbeRun() {
     Stop();
+    if (loopStarted) CloseHandle(loopStarted);
 }
 
 void ProbeRun::Stop() {
@@ -97,13 +109,21 @@ void ProbeRun::Stop() {
     }
 }
 
-void ProbeRun::Finish(double loopStartMs, const Counts& counts) {
+void ProbeRun::LoopStarts() {
+    loopStartMs_ = MillisecondsSinceProcessCreation();
+    SetEvent(loopStarted);
+    if (const char* path = std::getenv("QM_BENCH_READY")) {
+        if (FILE* ready = std::fopen(path, "w")) std::fclose(ready);
+    }
+}
+
+void ProbeRun::Finish(const Counts& counts) {
     Stop();
     const char* path = std::getenv("QM_BENCH_LOG");
     if (!path) return;
     FILE* out = std::fopen(path, "w");
     if (!out) return;
-    std::fprintf(out, "loop_start_ms %.1f\n", loopStartMs);
+    std::fprintf(out, "loop_start_ms %.1f\n", loopStartMs_);
     std::fprintf(out, "tick_reads %ld\n", counts.tickReads);
     std::fprintf(out, "key_reads %ld\n", counts.keyReads);
     const Stamps& stamps = TheStamps();
@@ -111,16 +131,6 @@ void ProbeRun::Finish(double loopStartMs, const Counts& counts) {
     for (double t : stamps.posted) std::fprintf(out, "posted %.1f\n", t);
     for (double t : stamps.taken) std::fprintf(out, "taken %.1f\n", t);
     std::fclose(out);
-}
-
-double MillisecondsSinceProcessCreation() {
-    FILETIME creation, exitTime, kernel, user, now;
-    GetProcessTimes(GetCurrentProcess(), &creation, &exitTime, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
-    const auto ticks = [](const FILETIME& t) {
-        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    };
-    return static_cast<double>(ticks(now) - ticks(creation)) / 10000.0;
 }
 
 }  // namespace bench
