@@ -62,8 +62,8 @@ float TForm2::Distance(forms::Point p, forms::Point q) const {
     return locator::Distance(p, q);
 }
 
-bool TForm2::KeyDown(int virtualKey) {
-    return virtualKey != 0 && App().System().KeyDown(virtualKey);
+bool TForm2::KeyDown(std::optional<platform::Key> key) {
+    return key && App().System().KeyDown(*key);
 }
 
 void TForm2::ApplicationEvents1Idle(bool& done) {
@@ -93,14 +93,14 @@ void TForm2::Poll() {
     platform::Platform& system = App().System();
     SwitchMeasuringByKeys();
     const platform::PointerReading reading = system.ReadPointer();
-    const int flags = reading.flags;
-    if (flags == platform::kCursorHidden) LblMoveLength.SetVisible(false);
+    const platform::PointerState state = reading.state;
+    if (state == platform::PointerState::Hidden) LblMoveLength.SetVisible(false);
     if (!reading.position) throw platform::PointerError("the pointer position cannot be read");
     const forms::Point pointer = *reading.position;
     if (pointer == LastPos) {
-        if (MoveLengthOn && flags == platform::kCursorShowing) ShowDistance(pointer);
+        if (MoveLengthOn && state == platform::PointerState::Shown) ShowDistance(pointer);
         const std::int32_t idle = locator::TickDistance(system.Ticks(), LastMoveTick);
-        if (flags == platform::kCursorShowing && TimeTenmetuOn && idle >= 0 &&
+        if (state == platform::PointerState::Shown && TimeTenmetuOn && idle >= 0 &&
             static_cast<std::uint32_t>(idle) >= TenmetuTime && !TenmetuNow) {
             StartFlash();
         }
@@ -154,7 +154,7 @@ void TForm2::ColourFlash() {
 }
 
 void TForm2::ResetDistanceOnEscape() {
-    if (MoveLengthOn && KeyDown(platform::kVkEscape)) {
+    if (MoveLengthOn && KeyDown(platform::Key::Escape)) {
         MoveLength = 0.0f;
         LblMoveLength.SetCaption("0");
     }

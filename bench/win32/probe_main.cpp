@@ -23,9 +23,9 @@ class StampingPlatform final : public win32::Win32Platform {
         ++counts.tickReads;
         return Win32Platform::Ticks();
     }
-    bool KeyDown(int virtualKey) override {
+    bool KeyDown(platform::Key key) override {
         ++counts.keyReads;
-        return Win32Platform::KeyDown(virtualKey);
+        return Win32Platform::KeyDown(key);
     }
     platform::PointerReading ReadPointer() override {
         bench::StampPoll();

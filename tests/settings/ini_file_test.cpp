@@ -26,13 +26,13 @@ class FilesOnlyPlatform : public platform::Platform {
     void Sleep(std::uint32_t) override {}
     forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
     platform::PointerReading ReadPointer() override { return {}; }
-    bool KeyDown(int) override { return false; }
+    bool KeyDown(platform::Key) override { return false; }
     forms::Rect MonitorBounds(forms::Point) override { return {}; }
     platform::LockResult AcquireSingleInstance(const std::string&,
                                                std::unique_ptr<platform::InstanceLock>&) override {
         return platform::LockResult::Acquired;
     }
-    std::string SpecialFolder(int) override { return {}; }
+    std::string SpecialFolder(platform::Folder) override { return {}; }
     std::string ExeName() override { return {}; }
 
     bool FileExists(const std::string& path) override { return files_.FileExists(path); }
@@ -49,9 +49,10 @@ class FilesOnlyPlatform : public platform::Platform {
         return files_.ListVisibleFiles(folder);
     }
 
+    std::string ShortcutFileName(const std::string& title) override { return title; }
     std::string ShortcutTarget(const std::string&) override { return {}; }
     bool SaveShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
-    std::intptr_t OpenUrl(const std::string&) override { return 0; }
+    platform::OpenResult OpenUrl(const std::string&) override { return {}; }
 
   private:
     platform::PosixFiles files_;
