@@ -62,8 +62,10 @@ float TForm2::Distance(forms::Point p, forms::Point q) const {
     return locator::Distance(p, q);
 }
 
+// Down now, or pressed and maybe released again since the last poll: a tap between two polls counts
+// as down once.
 bool TForm2::KeyDown(std::optional<platform::Key> key) {
-    return key && App().System().KeyDown(*key);
+    return key && (pressedSinceLastPoll_.Contains(*key) || App().System().KeyDown(*key));
 }
 
 void TForm2::ApplicationEvents1Idle(bool& done) {
@@ -77,9 +79,10 @@ void TForm2::ApplicationEvents1Idle(bool& done) {
         if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(RemainingBeforePoll(now));
         return;
     }
+    const bool pollsRanOn = locator::TickDistance(now, LastPollTick) <= locator::kPressesKeptAcrossMs;
     LastPollTick = now;
     if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(locator::kPollPeriodMs);
-    Poll();
+    Poll(pollsRanOn);
     PaceAfterPoll();
 }
 
@@ -89,8 +92,10 @@ std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
     return locator::kPollPeriodMs - static_cast<std::uint32_t>(elapsed);
 }
 
-void TForm2::Poll() {
+void TForm2::Poll(bool pollsRanOn) {
     platform::Platform& system = App().System();
+    pressedSinceLastPoll_ = system.TakeKeyPresses();
+    if (!pollsRanOn) pressedSinceLastPoll_ = {};
     SwitchMeasuringByKeys();
     const platform::PointerReading reading = system.ReadPointer();
     const platform::PointerState state = reading.state;

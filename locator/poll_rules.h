@@ -11,6 +11,9 @@ inline constexpr std::uint32_t kPollPeriodMs = 100;
 inline constexpr std::int32_t kSleepMarginMs = 3;
 inline constexpr std::int32_t kFlashCycleMs = 1500;
 inline constexpr float kMoveLengthResetBound = 3.4e37f;
+// Key presses count at the next poll only if it follows the previous one within this time: after a
+// longer pause (a modal menu or box held the loop) the presses went to that menu or box.
+inline constexpr std::int32_t kPressesKeptAcrossMs = 300;
 
 // |a - b| with the difference taken modulo 2^32 and read as signed; stays -2^31 when it cannot be negated.
 std::int32_t TickDistance(std::uint32_t a, std::uint32_t b);

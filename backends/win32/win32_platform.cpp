@@ -4,9 +4,12 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <system_error>
 #include <utility>
 
+#include "backends/win32/keys.h"
 #include "backends/win32/platform_handles.h"
+#include "backends/win32/raw_key_presses.h"
 #include "backends/win32/text.h"
 
 namespace win32 {
@@ -45,15 +48,10 @@ int FolderId(platform::Folder folder) {
     return CSIDL_PROFILE;
 }
 
-// F1..F12 follow each other in both lists.
-int VirtualKey(platform::Key key) {
-    static_assert(static_cast<int>(platform::Key::F12) - static_cast<int>(platform::Key::F1) ==
-                  VK_F12 - VK_F1);
-    if (key == platform::Key::Escape) return VK_ESCAPE;
-    return VK_F1 + (static_cast<int>(key) - static_cast<int>(platform::Key::F1));
-}
-
 }  // namespace
+
+Win32Platform::Win32Platform() = default;
+Win32Platform::~Win32Platform() = default;
 
 std::uint32_t Win32Platform::Ticks() {
     return ::timeGetTime();
@@ -85,6 +83,20 @@ platform::PointerReading Win32Platform::ReadPointer() {
 // The global state, so that the keys work whichever program has the focus.
 bool Win32Platform::KeyDown(platform::Key key) {
     return (::GetAsyncKeyState(VirtualKey(key)) & 0x8000) != 0;
+}
+
+// The service starts with the first poll, on the thread whose message loop delivers its input. A
+// system that refuses it leaves the key state alone to count.
+platform::KeySet Win32Platform::TakeKeyPresses() {
+    if (!keyPressesTried_) {
+        keyPressesTried_ = true;
+        try {
+            keyPresses_ = std::make_unique<RawKeyPresses>(::GetModuleHandleW(nullptr));
+        } catch (const std::system_error&) {
+            keyPresses_.reset();
+        }
+    }
+    return keyPresses_ ? keyPresses_->Take() : platform::KeySet{};
 }
 
 forms::Rect Win32Platform::MonitorBounds(forms::Point point) {

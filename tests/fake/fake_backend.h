@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/toolkit.h"
@@ -32,6 +33,7 @@ class FakeSystem : public platform::Platform {
     bool cursorReadFails = false;
     int pointerReads = 0;
     std::set<platform::Key> keysDown;
+    platform::KeySet keyPresses;  // since the last TakeKeyPresses
     // The desktop's monitors; the first is the primary one, with its top-left corner at (0, 0).
     std::vector<forms::Rect> monitors{{0, 0, 1920, 1080}};
     std::map<platform::Folder, std::string> folders;  // path with "\" separators
@@ -51,6 +53,14 @@ class FakeSystem : public platform::Platform {
     forms::Point CursorPos() override;
     platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
+    platform::KeySet TakeKeyPresses() override { return std::exchange(keyPresses, {}); }
+    // The user's keys: a press goes down and stays down; a tap goes down and up again between polls.
+    void Press(platform::Key key) {
+        keysDown.insert(key);
+        keyPresses.Add(key);
+    }
+    void Release(platform::Key key) { keysDown.erase(key); }
+    void Tap(platform::Key key) { keyPresses.Add(key); }
     forms::Rect MonitorBounds(forms::Point point) override;
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;

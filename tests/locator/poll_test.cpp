@@ -164,6 +164,62 @@ TEST_F(PollTest, AnErrorInsidePollDoesNotStopTheCycle) {
     EXPECT_TRUE(Form2->Flashing());
 }
 
+TEST_F(PollTest, ShowKeyTappedBetweenPollsStartsOneFlash) {
+    StartAt(1000);
+    system.Tap(kF2);
+    PollAt(1100);
+    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_EQ(Form2->BackColor(), forms::clRed);
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{110, 110, 50, 50}));
+    system.cursor.x += 1;
+    PollAt(1200);  // the move ends the flash
+    PollAt(1300);  // resting again: the tap was counted once
+    EXPECT_FALSE(Form2->Flashing());
+}
+
+TEST_F(PollTest, ShowKeyTappedDuringAFlashOrAMoveChangesNothing) {
+    StartAt(1000);
+    system.Tap(kF2);
+    PollAt(1100);
+    ASSERT_TRUE(Form2->Flashing());
+    system.Tap(kF2);
+    PollAt(1700);
+    EXPECT_EQ(Form2->BackColor(), forms::clGreen);  // the flash runs on from its first start
+    EXPECT_EQ(kit.topmostCalls[Form2], 1);
+
+    system.Tap(kF2);
+    system.cursor = {500, 500};
+    PollAt(1800);
+    PollAt(1900);
+    EXPECT_FALSE(Form2->Flashing());
+}
+
+TEST_F(PollTest, HeldShowKeyStartsAFlashAsBeforeAndItsPressCountsNoMore) {
+    StartAt(1000);
+    system.cursor = {400, 400};
+    system.Press(kF2);
+    PollAt(1100);  // moved: the press is used up
+    EXPECT_FALSE(Form2->Flashing());
+    PollAt(1200);
+    EXPECT_TRUE(Form2->Flashing());
+    system.Release(kF2);
+    system.cursor = {450, 450};
+    PollAt(1300);
+    PollAt(1400);
+    EXPECT_FALSE(Form2->Flashing());
+}
+
+TEST_F(PollTest, TapsWhileNoPollRanAreDropped) {
+    StartAt(1000);
+    PollAt(1100);
+    system.Tap(kF2);  // taken by a modal menu or box that held the loop for a second
+    PollAt(2100);
+    EXPECT_FALSE(Form2->Flashing());
+    system.Tap(kF2);
+    PollAt(2400);  // 300 ms after the previous poll: still counts
+    EXPECT_TRUE(Form2->Flashing());
+}
+
 TEST_F(PollTest, PollReadsAtMostThreeKeys) {
     StartAt(1000, "[UseMoveLength]\r\nEnable=1\r\n");
     const int before = system.keyReads;

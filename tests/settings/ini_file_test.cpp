@@ -27,6 +27,7 @@ class FilesOnlyPlatform : public platform::Platform {
     forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
     platform::PointerReading ReadPointer() override { return {}; }
     bool KeyDown(platform::Key) override { return false; }
+    platform::KeySet TakeKeyPresses() override { return {}; }
     forms::Rect MonitorBounds(forms::Point) override { return {}; }
     platform::LockResult AcquireSingleInstance(const std::string&,
                                                std::unique_ptr<platform::InstanceLock>&) override {
