@@ -79,10 +79,10 @@ void TForm2::ApplicationEvents1Idle(bool& done) {
         if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(RemainingBeforePoll(now));
         return;
     }
-    const bool pollsRanOn = locator::TickDistance(now, LastPollTick) <= locator::kPressesKeptAcrossMs;
+    const bool previousPollRecent = locator::TickDistance(now, LastPollTick) <= locator::kPressesKeptAcrossMs;
     LastPollTick = now;
     if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(locator::kPollPeriodMs);
-    Poll(pollsRanOn);
+    Poll(previousPollRecent);
     PaceAfterPoll();
 }
 
@@ -92,10 +92,10 @@ std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
     return locator::kPollPeriodMs - static_cast<std::uint32_t>(elapsed);
 }
 
-void TForm2::Poll(bool pollsRanOn) {
+void TForm2::Poll(bool previousPollRecent) {
     platform::Platform& system = App().System();
     pressedSinceLastPoll_ = system.TakeKeyPresses();
-    if (!pollsRanOn) pressedSinceLastPoll_ = {};
+    if (!previousPollRecent) pressedSinceLastPoll_ = {};
     SwitchMeasuringByKeys();
     const platform::PointerReading reading = system.ReadPointer();
     const platform::PointerState state = reading.state;

@@ -35,7 +35,7 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     bool Flashing() const { return TenmetuNow; }
 
   private:
-    void Poll(bool pollsRanOn);
+    void Poll(bool previousPollRecent);
     std::uint32_t RemainingBeforePoll(std::uint32_t now) const;
     void SwitchMeasuringByKeys();
     void ShowDistance(forms::Point pointer);
