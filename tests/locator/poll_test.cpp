@@ -16,6 +16,14 @@ class PollTest : public fake::ProgramTest {
         if (!settings.empty()) WriteSettings(settings);
         Start();
     }
+    // The poll at the tick sees the pointer moved there, the next one finds it resting; whether a flash
+    // runs then.
+    bool FlashingAfterMoveTo(forms::Point to, std::uint32_t tick) {
+        system.cursor = to;
+        PollAt(tick);
+        PollAt(tick + 100);
+        return Form2->Flashing();
+    }
     // The colour after each of the polls 100 ms apart.
     std::vector<forms::Color> ColoursOfPolls(std::uint32_t first, int count) {
         std::vector<forms::Color> colours;
@@ -171,10 +179,7 @@ TEST_F(PollTest, ShowKeyTappedBetweenPollsStartsOneFlash) {
     EXPECT_TRUE(Form2->Flashing());
     EXPECT_EQ(Form2->BackColor(), forms::clRed);
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{110, 110, 50, 50}));
-    system.cursor.x += 1;
-    PollAt(1200);  // the move ends the flash
-    PollAt(1300);  // resting again: the tap was counted once
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(FlashingAfterMoveTo({101, 100}, 1200));  // the tap was counted once
 }
 
 TEST_F(PollTest, ShowKeyTappedDuringAFlashOrAMoveChangesNothing) {
@@ -188,10 +193,7 @@ TEST_F(PollTest, ShowKeyTappedDuringAFlashOrAMoveChangesNothing) {
     EXPECT_EQ(kit.topmostCalls[Form2], 1);
 
     system.Tap(kF2);
-    system.cursor = {500, 500};
-    PollAt(1800);
-    PollAt(1900);
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(FlashingAfterMoveTo({500, 500}, 1800));  // a tap while the pointer moves
 }
 
 TEST_F(PollTest, HeldShowKeyStartsAFlashAsBeforeAndItsPressCountsNoMore) {
@@ -203,10 +205,7 @@ TEST_F(PollTest, HeldShowKeyStartsAFlashAsBeforeAndItsPressCountsNoMore) {
     PollAt(1200);
     EXPECT_TRUE(Form2->Flashing());
     system.Release(kF2);
-    system.cursor = {450, 450};
-    PollAt(1300);
-    PollAt(1400);
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(FlashingAfterMoveTo({450, 450}, 1300));
 }
 
 TEST_F(PollTest, TapsWhileNoPollRanAreDropped) {
