@@ -60,17 +60,53 @@ platform::PointerState QtPlatform::CursorState() {
     return pointerHidden_ ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 
+platform::PointerReading QtPlatform::ReadPointer() {
+    platform::PointerReading reading;
+    const auto pointer = x11_.Pointer();
+    if (!pointer) return reading;
+    reading.position = forms::Point{pointer->x, pointer->y};
+    reading.state = CursorState();
+    return reading;
+}
+
 bool QtPlatform::KeyDown(platform::Key key) {
     if (events_.Listening()) return events_.KeyDown(static_cast<int>(key));
     if (key == platform::Key::Escape) return x11_.EscapeDown();
     return x11_.FunctionKeyDown(static_cast<int>(key) - static_cast<int>(platform::Key::F1) + 1);
 }
 
-forms::Size QtPlatform::PrimaryScreenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return {};
-    const QRect geometry = screen->geometry();
-    return {geometry.width(), geometry.height()};
+// Without XInput 2 no presses are seen between polls; the poll then reads only what is down.
+platform::KeySet QtPlatform::TakeKeyPresses() {
+    platform::KeySet presses;
+    const X11Events::KeyBits bits = events_.TakePresses();
+    for (int key = 0; key < X11Events::kKeyCount; ++key) {
+        if ((bits >> key) & 1) presses.Add(static_cast<platform::Key>(key));
+    }
+    return presses;
+}
+
+// Qt keeps the monitors from XRandR. Pointer, windows and monitors all use the X screen's
+// coordinates, whose (0, 0) is the top-left of the whole screen: the primary monitor's corner where
+// it sits there, as it usually does.
+forms::Rect QtPlatform::MonitorBounds(forms::Point point) {
+    const QPoint at(point.x, point.y);
+    const QScreen* chosen = QGuiApplication::screenAt(at);
+    if (!chosen) {
+        long nearest = -1;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->geometry();
+            const long dx = std::max({area.left() - at.x(), 0, at.x() - area.right()});
+            const long dy = std::max({area.top() - at.y(), 0, at.y() - area.bottom()});
+            if (nearest < 0 || dx * dx + dy * dy < nearest) {
+                nearest = dx * dx + dy * dy;
+                chosen = screen;
+            }
+        }
+    }
+    if (!chosen) chosen = QGuiApplication::primaryScreen();
+    if (!chosen) return {};
+    const QRect area = chosen->geometry();
+    return {area.left(), area.top(), area.width(), area.height()};
 }
 
 // One copy per user and X display: two logins of one user share the runtime folder, not the display.

@@ -26,9 +26,10 @@ class QtPlatform : public platform::Platform {
     void Sleep(std::uint32_t ms) override;
 
     forms::Point CursorPos() override;
-    platform::PointerState CursorState() override;
+    platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
-    forms::Size PrimaryScreenSize() override;
+    platform::KeySet TakeKeyPresses() override;
+    forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;
@@ -50,6 +51,9 @@ class QtPlatform : public platform::Platform {
                       const std::string& workingDirectory) override;
 
     platform::OpenResult OpenUrl(const std::string& url) override;
+
+  protected:
+    platform::PointerState CursorState();
 
   private:
     X11Session x11_;

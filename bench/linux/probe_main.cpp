@@ -1,5 +1,5 @@
 // The Linux edition with one probe, for the poll benchmark (bench/linux_poll_bench.sh): every poll
-// reads the pointer state once, and each read is stamped. After QM_BENCH_SECONDS the program ends
+// reads the pointer once, and each read is stamped. After QM_BENCH_SECONDS the program ends
 // itself through its menu's end command and writes the stamps (microseconds, one a line) to the file
 // named by QM_BENCH_LOG.
 #include <qguiapplication_platform.h>
@@ -27,14 +27,14 @@ class StampingPlatform final : public qt::QtPlatform {
   public:
     using QtPlatform::QtPlatform;
 
-    platform::PointerState CursorState() override {
+    platform::PointerReading ReadPointer() override {
         const double now = NowMicroseconds();
         stamps_.push_back(now);
         if (now - stamps_.front() >= seconds_ * 1e6 && !ending_ && Form1) {
             ending_ = true;
             Form1->MenuEndClick();
         }
-        return QtPlatform::CursorState();
+        return QtPlatform::ReadPointer();
     }
 
     void Write(const char* path) const {

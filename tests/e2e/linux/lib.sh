@@ -24,13 +24,21 @@ e2e_init() {
 start_desktop() {
     openbox >"$E2E_DIR/logs/openbox.log" 2>&1 &
     echo $! >"$E2E_DIR/pids/openbox"
-    trayer --edge top --align right --widthtype pixel --width 120 --height 32 --heighttype pixel \
-        --transparent false --SetDockType true --expand false >"$E2E_DIR/logs/trayer.log" 2>&1 &
-    echo $! >"$E2E_DIR/pids/trayer"
-    local i
-    for i in $(seq 1 150); do
-        xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 && return 0
+    # openbox first: a panel that maps while the window manager is still starting may stay unmapped
+    local i attempt
+    for i in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
+    done
+    for attempt in 1 2; do
+        trayer --edge top --align right --widthtype pixel --width 120 --height 32 --heighttype pixel \
+            --transparent false --SetDockType true --expand false >"$E2E_DIR/logs/trayer.log" 2>&1 &
+        echo $! >"$E2E_DIR/pids/trayer"
+        for i in $(seq 1 100); do
+            xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        kill "$(cat "$E2E_DIR/pids/trayer")" 2>/dev/null
     done
     _e2e_err "trayer did not show its panel on $DISPLAY: $(tail -n 5 "$E2E_DIR/logs/trayer.log" | tr '\n' ' ')"
     return 1
