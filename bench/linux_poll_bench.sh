@@ -37,6 +37,8 @@ xdotool mousemove 500 400
 
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
 rss_kb() { awk '/^VmRSS/ { print $2 }' /proc/"$1"/status 2>/dev/null; }
+# pss_kb PID : the proportional share, which counts shared library pages by the number of users.
+pss_kb() { awk '/^Pss:/ { print $2 }' /proc/"$1"/smaps_rollup 2>/dev/null; }
 
 # launch NAME SETTINGS : a program with its own home (and so its own lock); sets launch_ms[NAME] to the
 # time until its icon docked. Not in a command substitution: that would wait for the program's end.
@@ -61,7 +63,7 @@ launch() {
     launch_ms[$name]=none
 }
 
-declare -A launch_ms cpu0 cpu1 rss
+declare -A launch_ms cpu0 cpu1 rss pss
 launch resting '[TimeTenmetu]\r\nTime=600\r\n'
 launch flashing '[TimeTenmetu]\r\nTime=0\r\n'
 launch measuring '[TimeTenmetu]\r\nEnable=0\r\n[UseMoveLength]\r\nEnable=1\r\n'
@@ -75,6 +77,7 @@ sleep "$seconds"
 for n in "${names[@]}"; do
     cpu1[$n]=$(cpu_ns "$(app_pid "$n")")
     rss[$n]=$(rss_kb "$(app_pid "$n")")
+    pss[$n]=$(pss_kb "$(app_pid "$n")")
 done
 screenshot "$root/out/bench-linux.png"
 kill -TERM "$(app_pid bare)"
@@ -95,7 +98,7 @@ intervals() {
     echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores shared with other work (load average at the end: $(cut -d' ' -f1-3 /proc/loadavg))."
     echo "All four ran side by side with the pointer still; openbox and trayer on Xvfb 1024x768."
     echo
-    echo "| case | CPU per minute | CPU vs bare | resident memory | poll interval median / p99 | polls | launch to tray icon |"
+    echo "| case | CPU per minute | CPU vs bare | resident memory (RSS / PSS) | poll interval median / p99 | polls | launch to tray icon |"
     echo "|---|---|---|---|---|---|---|"
     for n in "${names[@]}"; do
         read -r med p99 count <<<"$(intervals "$work/logs/$n.stamps")"
@@ -103,7 +106,7 @@ intervals() {
         ratio=$(awk -v c="$cpu_ms" -v b="${cpu_bare:-$cpu_ms}" 'BEGIN { if (b > 0) printf "%.2f", c / b; else print "-" }')
         [ "$n" = bare ] && cpu_bare=$cpu_ms
         [ "$n" = bare ] && ratio=1.00
-        mib=$(awk -v k="${rss[$n]:-0}" 'BEGIN { printf "%.1f MiB", k / 1024 }')
+        mib=$(awk -v k="${rss[$n]:-0}" -v p="${pss[$n]:-0}" 'BEGIN { printf "%.1f / %.1f MiB", k / 1024, p / 1024 }')
         launch_text=${launch_ms[$n]}
         [ "$launch_text" != n/a ] && [ "$launch_text" != none ] && launch_text="$launch_text ms"
         echo "| $n | $cpu_ms ms | $ratio | $mib | $med / $p99 ms | $count | $launch_text |"

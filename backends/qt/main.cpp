@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "backends/qt/process_setup.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
 #include "backends/qt/session_check.h"
@@ -35,9 +36,7 @@ std::string DisplayName() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Pointer positions come from X in device pixels; the windows are placed in the same pixels.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    qt::PrepareQtEnvironment();
     const qt::SessionKind session = qt::DetectSession();
     if (session != qt::SessionKind::X11) return RefuseSession(session, argc, argv);
 
@@ -55,5 +54,6 @@ int main(int argc, char** argv) {
     }
     qt::QtPlatform system(x11->display(), DisplayName());
     qt::QtToolkit toolkit;
+    qt::ReleaseStartupMemorySoon();
     return RunQuillmark(toolkit, system);
 }

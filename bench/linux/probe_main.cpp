@@ -13,6 +13,7 @@
 
 #include "app/Unit3.h"
 #include "app/program.h"
+#include "backends/qt/process_setup.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
 
@@ -54,8 +55,7 @@ class StampingPlatform final : public qt::QtPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    qt::PrepareQtEnvironment();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     StampingPlatform system(x11->display(), display ? display : "");
     qt::QtToolkit toolkit;
+    qt::ReleaseStartupMemorySoon();
     const int code = RunQuillmark(toolkit, system);
     system.Write(std::getenv("QM_BENCH_LOG"));
     return code;

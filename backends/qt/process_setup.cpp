@@ -1,0 +1,21 @@
+#include "backends/qt/process_setup.h"
+
+#include <malloc.h>
+
+#include <QByteArray>
+#include <QTimer>
+
+namespace qt {
+
+void PrepareQtEnvironment() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_NO_GLIB", "1");
+}
+
+// Runs on the first turn of the message loop, after start-up.
+void ReleaseStartupMemorySoon() {
+    QTimer::singleShot(0, [] { malloc_trim(0); });
+}
+
+}  // namespace qt
