@@ -8,6 +8,8 @@
 //   wininspect lnk PATH          target and working folder of a shell link
 //   wininspect cursor            the pointer position and state as Windows programs see them
 //   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
+//   wininspect mklnk PATH TARGET write a shell link to TARGET (no working folder)
+//   wininspect close CLASS       post WM_CLOSE to the top-level window of window class CLASS
 //
 // Output is UTF-8, one record a line. Texts are quoted; a backslash, quote, CR, LF or tab inside
 // them is written as \\, \", \r, \n, \t so that every record stays on one line.
@@ -313,6 +315,18 @@ int Click(const wchar_t* title, const wchar_t* text) {
     return 0;
 }
 
+// Asks a program to end as another program would: WM_CLOSE to its window found by class name.
+int Close(const wchar_t* className) {
+    HWND window = FindWindowW(className, nullptr);
+    if (!window) {
+        Line(L"no window of class " + Quote(className));
+        return 2;
+    }
+    if (!PostMessageW(window, WM_CLOSE, 0, 0)) return 4;
+    Line(L"closed " + Quote(className));
+    return 0;
+}
+
 int Rect(const wchar_t* title) {
     HWND w = FindTopLevel(title);
     if (!w) {
@@ -425,6 +439,24 @@ int Link(const wchar_t* path) {
     return status;
 }
 
+int MakeLink(const wchar_t* path, const wchar_t* target) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 4;
+    int status = 4;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            link->SetPath(target);
+            if (SUCCEEDED(file->Save(path, FALSE))) status = 0;
+            file->Release();
+        }
+        link->Release();
+    }
+    CoUninitialize();
+    return status;
+}
+
 long long EpochMs() {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
@@ -465,6 +497,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && !wcscmp(argv[1], L"rect")) return Rect(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
+    if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
+    if (argc >= 4 && !wcscmp(argv[1], L"mklnk")) return MakeLink(argv[2], argv[3]);
     if (argc >= 2 && !wcscmp(argv[1], L"cursor")) {
         POINT p{};
         CURSORINFO info{};
@@ -478,7 +512,7 @@ int wmain(int argc, wchar_t** argv) {
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
         "usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
-        "pixels X Y MS\n",
+        "pixels X Y MS | mklnk PATH TARGET | close CLASS\n",
         stderr);
     return 1;
 }
