@@ -12,6 +12,10 @@ exec </dev/null
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
+# A failed build must not leave an older release behind looking current.
+dist=$root/dist
+rm -rf "$dist"
+
 bash scripts/setup-debian.sh
 
 logs=$root/out/logs
@@ -63,8 +67,6 @@ for preset in win64 win32; do
     windows_text LICENSE "$stage/$preset/LICENSE.txt"
 done
 
-dist=$root/dist
-rm -rf "$dist"
 mkdir -p "$dist"
 # The archives carry the time of the last commit, so that the same sources give the same archives.
 mtime=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
