@@ -38,7 +38,7 @@ TEST_F(ProgramTest, ACloseRequestToTheMainFormEndsTheProgramAsTheEndCommandDoes)
         fake::FakeSystem freshSystem{folder.Path(), std::make_shared<fake::LockTable>()};
         fake::FakeToolkit freshKit{freshSystem};
         const std::filesystem::path settings = fake::FakeSystem::Native(
-            freshSystem.Folder(platform::kFolderPersonal) + "\\ユウナギ堂\\QuillmarkData\\Settei.ini");
+            freshSystem.Folder(platform::Folder::Documents) + "\\ユウナギ堂\\QuillmarkData\\Settei.ini");
         {
             Program running(freshKit, freshSystem);
             ASSERT_TRUE(running.Start());
