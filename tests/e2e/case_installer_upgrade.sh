@@ -22,13 +22,6 @@ write_settings '[TimeTenmetu]\r\nTime=45\r\n; 手書きのメモ\r\n[KeyTenmetu]
 require "the installed program starts and shows its tray icon" start_and_wait_tray app
 check "its menu offers $CAPTION_UNREGISTER" menu_reads 0 "$CAPTION_UNREGISTER"
 
-# choose KEY : open the tray menu and press an access key.
-choose() {
-    local m
-    m=$(tray_open_menu 3 0) || return 1
-    menu_choose "$m" "$1" || return 1
-    pointer_off_tray
-}
 wait_link() {
     local i
     for i in $(seq 1 50); do
@@ -42,8 +35,8 @@ wait_link() {
 link_fields() { inspect lnk "$(unix_to_win "$LINK")"; }
 installer_link=$(link_fields)
 same_as_program_link() {
-    choose i && wait_link gone || return 1
-    choose i && wait_link present || return 1
+    tray_choose i && wait_link gone || return 1
+    tray_choose i && wait_link present || return 1
     local own
     own=$(link_fields)
     [ "$own" = "$installer_link" ] || { printf 'installer:\n%s\nprogram:\n%s\n' "$installer_link" "$own"; return 1; }

@@ -82,17 +82,6 @@ menu_reads() {
     [ "$got" = "$2" ] || { echo "item $1 reads '$got', wanted '$2'"; return 1; }
 }
 
-# tray_icon_gone : no icon of ours in the tray any more (Wine hides an empty tray).
-tray_icon_gone() {
-    local i
-    for i in $(seq 1 50); do
-        tray_icon_present 0 || return 0
-        sleep 0.1
-    done
-    echo "the tray still shows an icon"
-    return 1
-}
-
 # link_points LINK_UNIX TARGET WORKDIR : the shell link's target and working folder, read through the shell.
 link_points() {
     local win target workdir

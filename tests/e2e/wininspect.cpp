@@ -406,7 +406,10 @@ int Menu() {
     return status;
 }
 
-int Link(const wchar_t* path) {
+// Runs use(link, file) on a new shell-link object; its result is the exit code (4 when the object
+// cannot be made).
+template <class Use>
+int WithShellLink(Use use) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 4;
     int status = 4;
     IShellLinkW* link = nullptr;
@@ -414,23 +417,7 @@ int Link(const wchar_t* path) {
                                    reinterpret_cast<void**>(&link)))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            const HRESULT loaded = file->Load(path, STGM_READ);
-            if (SUCCEEDED(loaded)) {
-                wchar_t target[MAX_PATH * 2] = L"", folder[MAX_PATH * 2] = L"", arguments[1024] = L"",
-                                          description[1024] = L"";
-                link->GetPath(target, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
-                link->GetWorkingDirectory(folder, MAX_PATH * 2);
-                link->GetArguments(arguments, 1024);
-                link->GetDescription(description, 1024);
-                Line(L"target " + Quote(target));
-                Line(L"workdir " + Quote(folder));
-                Line(L"arguments " + Quote(arguments));
-                Line(L"description " + Quote(description));
-                status = 0;
-            } else {
-                Line(Format(L"cannot load the link (0x%08lx)", (unsigned long)loaded));
-                status = 3;
-            }
+            status = use(*link, *file);
             file->Release();
         }
         link->Release();
@@ -439,22 +426,32 @@ int Link(const wchar_t* path) {
     return status;
 }
 
-int MakeLink(const wchar_t* path, const wchar_t* target) {
-    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 4;
-    int status = 4;
-    IShellLinkW* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            link->SetPath(target);
-            if (SUCCEEDED(file->Save(path, FALSE))) status = 0;
-            file->Release();
+int Link(const wchar_t* path) {
+    return WithShellLink([path](IShellLinkW& link, IPersistFile& file) {
+        const HRESULT loaded = file.Load(path, STGM_READ);
+        if (FAILED(loaded)) {
+            Line(Format(L"cannot load the link (0x%08lx)", (unsigned long)loaded));
+            return 3;
         }
-        link->Release();
-    }
-    CoUninitialize();
-    return status;
+        wchar_t target[MAX_PATH * 2] = L"", folder[MAX_PATH * 2] = L"", arguments[1024] = L"",
+                                  description[1024] = L"";
+        link.GetPath(target, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+        link.GetWorkingDirectory(folder, MAX_PATH * 2);
+        link.GetArguments(arguments, 1024);
+        link.GetDescription(description, 1024);
+        Line(L"target " + Quote(target));
+        Line(L"workdir " + Quote(folder));
+        Line(L"arguments " + Quote(arguments));
+        Line(L"description " + Quote(description));
+        return 0;
+    });
+}
+
+int MakeLink(const wchar_t* path, const wchar_t* target) {
+    return WithShellLink([path, target](IShellLinkW& link, IPersistFile& file) {
+        link.SetPath(target);
+        return SUCCEEDED(file.Save(path, FALSE)) ? 0 : 4;
+    });
 }
 
 long long EpochMs() {
