@@ -35,7 +35,7 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     bool Flashing() const { return TenmetuNow; }
 
   private:
-    void Poll();
+    void Poll(bool previousPollRecent);
     std::uint32_t RemainingBeforePoll(std::uint32_t now) const;
     void SwitchMeasuringByKeys();
     void ShowDistance(forms::Point pointer);
@@ -52,6 +52,7 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     std::uint32_t LastMoveTick = 0;
     std::uint32_t TenmetuStartTick = 0;
     bool TenmetuNow = false;
+    platform::KeySet pressedSinceLastPoll_;
 };
 
 extern TForm2* Form2;
