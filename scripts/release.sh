@@ -1,45 +1,125 @@
 #!/usr/bin/env bash
-# Builds the release files into dist/:
-#   dist/quillmark_1.20_amd64.deb   the Linux edition as a Debian package (CPack), checked by lintian
+# Builds the release a Windows user downloads, into dist/ (emptied first, so it is safe to run again):
+#   <Project>-<version>-win64.zip, <Project>-<version>-win32.zip   the program, read-me and licence in
+#                                                                 a folder of the project's name
+#   <Project>-<version>-setup-x64.exe                             the installer (NSIS, amd64-unicode)
+#   quillmark_<version>_amd64.deb                                 the Linux edition (CPack), lintian clean
+#   SHA256SUMS                                                    for every other file of dist/
+# Name, version and publisher come from the CMake project (the build's generated product.nsh).
+# Build logs: out/logs/release-*.log.
 #
-#   bash scripts/release.sh         every release file
-#   bash scripts/release.sh deb     only the Debian package
+#   bash scripts/release.sh       the whole release
+#   bash scripts/release.sh deb   only the Debian package, put into dist/ beside what is there
 set -euo pipefail
+exec </dev/null
+
+part=${1:-all}
+case "$part" in
+    all | deb) ;;
+    *) echo "release: unknown part '$part' (deb, or nothing for all)" >&2; exit 2 ;;
+esac
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-mkdir -p dist out/logs
-logs=$root/out/logs
+
+# A failed build must not leave an older release behind looking current.
+dist=$root/dist
+if [ "$part" = all ]; then rm -rf "$dist"; else rm -f "$dist"/quillmark_*_amd64.deb; fi
 
 bash scripts/setup-debian.sh
 
+logs=$root/out/logs
+mkdir -p "$logs"
+
+# quiet LOG COMMAND... : output to out/logs/LOG; on failure its last lines are shown.
+quiet() {
+    local log=$logs/$1
+    shift
+    "$@" >"$log" 2>&1 && return 0
+    tail -n 40 "$log" >&2
+    echo "release: failed, see $log" >&2
+    return 1
+}
+
 # release_deb : the Linux edition, built in Release, packed by CPack, then checked by lintian.
 release_deb() {
-    echo "release: building the Linux edition (log: out/logs/release-linux.log)"
-    if ! { cmake --preset linux && cmake --build --preset linux -j2; } >"$logs/release-linux.log" 2>&1; then
-        tail -n 40 "$logs/release-linux.log"
-        echo "release: the Linux build failed" >&2
-        return 1
-    fi
+    echo "release: building the Linux edition"
+    quiet release-configure-linux.log cmake --preset linux
+    quiet release-build-linux.log cmake --build --preset linux -j2 --target quillmark
     local work
     work=$(mktemp -d)
-    cpack --config build/linux/CPackConfig.cmake -B "$work" >>"$logs/release-linux.log" 2>&1 ||
-        { tail -n 20 "$logs/release-linux.log"; rm -rf "$work"; return 1; }
-    mv "$work"/*.deb dist/
+    quiet release-cpack.log cpack --config build/linux/CPackConfig.cmake -B "$work" || { rm -rf "$work"; return 1; }
+    mkdir -p "$dist"
+    mv "$work"/*.deb "$dist/"
     rm -rf "$work"
-    local deb=dist/quillmark_1.20_amd64.deb
-    [ -f "$deb" ] || { echo "release: $deb was not written" >&2; return 1; }
-    # lintian warns that it runs as root; every other line is a finding
-    if lintian "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$logs/lintian.log" | grep -q .; then
-        echo "release: lintian findings:" >&2
-        cat "$logs/lintian.log" >&2
+    local deb
+    deb=$(ls "$dist"/quillmark_*_amd64.deb)
+    # lintian says it runs as root; every other line is a finding
+    if lintian "$deb" 2>&1 | grep -v 'running with root privileges' >"$logs/release-lintian.log"; then
+        echo "release: lintian findings on $deb:" >&2
+        cat "$logs/release-lintian.log" >&2
         return 1
     fi
     echo "release: $deb ($(stat -c %s "$deb") bytes, lintian clean)"
 }
 
-case "${1:-all}" in
-    deb) release_deb ;;
-    all) release_deb ;;
-    *) echo "release: unknown part '$1' (deb or nothing)" >&2; exit 2 ;;
-esac
+if [ "$part" = deb ]; then
+    release_deb
+    exit
+fi
+
+for preset in win64 win32; do
+    echo "release: building $preset"
+    quiet "release-configure-$preset.log" cmake --preset "$preset"
+    quiet "release-build-$preset.log" cmake --build --preset "$preset" --target quillmark
+done
+
+product_nsh=$root/build/win64/generated/product.nsh
+# product_value NAME : the value of one !define of product.nsh.
+product_value() {
+    sed -n "s/^!define $1 \"\{0,1\}\([^\"]*\)\"\{0,1\}\$/\1/p" "$product_nsh"
+}
+project=$(product_value QM_PROJECT_NAME)
+version=$(product_value QM_VERSION)
+exe_name=$(product_value QM_EXE_NAME)
+[ -n "$project" ] && [ -n "$version" ] && [ -n "$exe_name" ] || {
+    echo "release: $product_nsh lacks the project's name, version or executable" >&2
+    exit 1
+}
+
+readme_name='はじめにお読みください.txt'
+# windows_text SOURCE TARGET : UTF-8 with a byte-order mark (Notepad reads it on any locale) and CR LF.
+windows_text() {
+    { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/g" -e 's/\r$//' -e 's/$/\r/' "$1"; } >"$2"
+}
+
+stage=$root/build/release
+rm -rf "$stage"
+declare -A triplet=([win64]=x86_64-w64-mingw32 [win32]=i686-w64-mingw32)
+for preset in win64 win32; do
+    mkdir -p "$stage/$preset"
+    cp "build/$preset/backends/win32/$exe_name" "$stage/$preset/$exe_name"
+    "${triplet[$preset]}-strip" --strip-all "$stage/$preset/$exe_name"
+    windows_text "release/$readme_name" "$stage/$preset/$readme_name"
+    windows_text LICENSE "$stage/$preset/LICENSE.txt"
+done
+
+mkdir -p "$dist"
+# The archives carry the time of the last commit, so that the same sources give the same archives.
+mtime=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+for preset in win64 win32; do
+    python3 release/make_zip.py "$dist/$project-$version-$preset.zip" "$project" "$mtime" \
+        "$stage/$preset/$exe_name" "$stage/$preset/$readme_name" "$stage/$preset/LICENSE.txt"
+done
+
+echo "release: building the installer"
+quiet release-makensis.log makensis -V3 -INPUTCHARSET UTF8 \
+    "-DQM_PRODUCT_NSH=$product_nsh" "-DQM_STAGE=$stage/win64" \
+    "-DQM_OUTFILE=$dist/$project-$version-setup-x64.exe" release/quillmark.nsi
+
+release_deb
+
+(cd "$dist" && sha256sum -- *.zip *.exe *.deb >SHA256SUMS)
+
+echo "release: $dist"
+(cd "$dist" && for f in *; do printf '  %10d  %s\n' "$(stat -c %s "$f")" "$f"; done)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   setup, native build + unit tests (ctest), fuzzing for a bounded time, the Windows builds
-#   (x86_64 and i686, warnings are errors), the end-to-end cases under Wine on Xvfb; the Linux edition
-#   (Qt 6 on X11): its build, its end-to-end cases on Xvfb with openbox and trayer, its Debian package
-#   and that package installed, run and removed.
+#   (x86_64 and i686, warnings are errors), the release (dist/: zips, installer, Debian package), the
+#   end-to-end cases under Wine on Xvfb (the release's cases among them); the Linux edition (Qt 6 on
+#   X11): its build, its end-to-end cases on Xvfb with openbox and trayer, and its Debian package
+#   installed, run and removed.
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail
@@ -87,11 +88,16 @@ run_fuzz() {
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+ *DONE' "$logs/fuzz.log" | head -5
 }
 
+run_release() { quiet release.log bash scripts/release.sh && tail -n 5 "$logs/release.log"; }
+
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
 run_e2e_linux() { bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux.log"; }
+# The release step writes the package; without it (a failed Windows part) only the package is made.
 run_package() {
-    quiet release-deb.log bash scripts/release.sh deb && tail -n 1 "$logs/release-deb.log" &&
-        bash tests/e2e/linux/package_install.sh 2>&1 | tee "$logs/package-install.log"
+    if [ ! -f dist/quillmark_1.20_amd64.deb ]; then
+        quiet release-deb.log bash scripts/release.sh deb && tail -n 1 "$logs/release-deb.log" || return 1
+    fi
+    bash tests/e2e/linux/package_install.sh 2>&1 | tee "$logs/package-install.log"
 }
 
 step "setup (Debian packages, ja_JP locale)" bash scripts/setup-debian.sh || {
@@ -107,6 +113,8 @@ step "fuzzing (${fuzz_seconds} s)" run_fuzz
 win64_ok=0
 step "Windows x86_64 build (win64)" configure_and_build win64 && win64_ok=1
 step "Windows i686 build (win32)" configure_and_build win32
+# After both Windows builds, so that it only packs what they built.
+step "release (scripts/release.sh: dist/)" run_release
 if [ "$win64_ok" = 1 ]; then
     step "end-to-end under Wine (tests/e2e/run-all.sh)" run_e2e
     e2e_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e.log" | tail -1)
