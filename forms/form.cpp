@@ -15,6 +15,19 @@ Form::Form(Application& app, FormDesign design)
 
 Form::~Form() = default;
 
+FormKind Form::Kind() const {
+    if (main_) return FormKind::Main;
+    switch (design_.border) {
+        case BorderStyle::None:
+            return design_.blackIsTransparent ? FormKind::Marker : FormKind::Borderless;
+        case BorderStyle::Dialog:
+            return FormKind::Dialog;
+        case BorderStyle::Sizeable:
+            break;
+    }
+    return FormKind::Sizeable;
+}
+
 void Form::SetCaption(const std::string& caption) {
     caption_ = caption;
     peer_->Changed(Prop::Caption);

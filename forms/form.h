@@ -13,6 +13,16 @@ namespace forms {
 class Application;
 
 enum class BorderStyle { None, Dialog, Sizeable };
+
+// What kind of window a form needs, from its design and its place among the forms; every backend
+// builds its windows by it.
+enum class FormKind {
+    Main,    // the main form: never shown; owns the tray icon and every other window
+    Marker,  // borderless, black see-through, never activated
+    Borderless,
+    Dialog,  // fixed frame, caption and close button
+    Sizeable,
+};
 enum class FormPosition { Designed, ScreenCenter };
 
 // How a form is designed; fixed for its life.
@@ -40,6 +50,7 @@ class Form {
     FormPeer& Peer() { return *peer_; }
     // The application's first form: it owns the others and the tray icon and is never shown.
     bool IsMainForm() const { return main_; }
+    FormKind Kind() const;
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);

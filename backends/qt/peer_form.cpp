@@ -13,20 +13,6 @@ namespace qt {
 
 namespace {
 
-FormKind KindOf(const forms::Form& form) {
-    if (form.IsMainForm()) return FormKind::Main;
-    const forms::FormDesign& design = form.Design();
-    switch (design.border) {
-        case forms::BorderStyle::None:
-            return design.blackIsTransparent ? FormKind::Marker : FormKind::Borderless;
-        case forms::BorderStyle::Dialog:
-            return FormKind::Dialog;
-        case forms::BorderStyle::Sizeable:
-            break;
-    }
-    return FormKind::Sizeable;
-}
-
 // Override-redirect keeps the window manager's frame away: a frame would catch the clicks that the
 // empty input shape lets through, and could activate the window.
 Qt::WindowFlags FlagsOf(FormKind kind) {
@@ -80,7 +66,7 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 FormWidget::FormWidget(QtToolkit& toolkit, forms::Form& form)
-    : toolkit_(toolkit), form_(form), kind_(KindOf(form)), window_(std::make_unique<FormWindow>(*this)) {
+    : toolkit_(toolkit), form_(form), kind_(form.Kind()), window_(std::make_unique<FormWindow>(*this)) {
     toolkit_.AddForm(*this);
     window_->setWindowFlags(FlagsOf(kind_));
     window_->setWindowTitle(QString::fromStdString(form.Caption()));

@@ -13,14 +13,7 @@ namespace qt {
 class QtToolkit;
 class FormWidget;
 
-// How a form's window is built, from its design and its place among the forms.
-enum class FormKind {
-    Main,    // the first form: never shown; the tray icon and the menu belong to it
-    Marker,  // frameless, above all, never activated, click-through, shaped to what is not black
-    Borderless,
-    Dialog,  // fixed size, title and close button
-    Sizeable,
-};
+using forms::FormKind;
 
 // The top-level Qt window of a form: paints the form's colour and reports the user's doings.
 class FormWindow final : public QWidget {

@@ -11,20 +11,6 @@ namespace win32 {
 
 namespace {
 
-FormKind KindOf(const forms::Form& form) {
-    if (form.IsMainForm()) return FormKind::Main;
-    const forms::FormDesign& design = form.Design();
-    switch (design.border) {
-        case forms::BorderStyle::None:
-            return design.blackIsTransparent ? FormKind::Marker : FormKind::Borderless;
-        case forms::BorderStyle::Dialog:
-            return FormKind::Dialog;
-        case forms::BorderStyle::Sizeable:
-            break;
-    }
-    return FormKind::Sizeable;
-}
-
 // No WS_CLIPCHILDREN on framed forms: group boxes do not paint their inside, the form's erase does.
 DWORD StyleOf(FormKind kind, const forms::FormDesign& design) {
     switch (kind) {
@@ -113,7 +99,7 @@ LRESULT CALLBACK FormWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 FormWindow::FormWindow(Win32Toolkit& toolkit, forms::Form& form, FormWindow* mainWindow)
     : toolkit_(toolkit),
       form_(form),
-      kind_(KindOf(form)),
+      kind_(form.Kind()),
       style_(StyleOf(kind_, form.Design())),
       exStyle_(ExStyleOf(kind_)),
       background_(SolidBrush(form.BackColor())) {

@@ -30,14 +30,7 @@ class ChildNotifications {
     ~ChildNotifications() = default;
 };
 
-// How a form's window is built, from its design and its place among the forms.
-enum class FormKind {
-    Main,    // the main form: owns the tray icon and every other window
-    Marker,  // borderless, colour-keyed, never activated
-    Borderless,
-    Dialog,  // fixed frame, caption and close button
-    Sizeable,
-};
+using forms::FormKind;
 
 // The window of a form.
 class FormWindow final : public forms::FormPeer {

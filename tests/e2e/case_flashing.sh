@@ -102,17 +102,7 @@ follows() {
 check "resting at the new place, the flash starts there with red" follows
 
 xdotool mousemove 1270 790
-flipped() {
-    local t0 c
-    t0=$(_e2e_ms)
-    while [ $(($(_e2e_ms) - t0)) -lt 1500 ]; do
-        c=$(colour_name "$(screenshot_pixel 1255 775)")
-        case "$c" in red | green | blue) return 0 ;; esac
-    done
-    echo "pixel at pointer - 15 is $c"
-    return 1
-}
-check "near the right and bottom edges the marker flips above and left of the pointer" flipped
+check "near the right and bottom edges the marker flips above and left of the pointer" wait_flash_colour 1255 775
 screenshot "$E2E_SHOTS/edge.png"
 
 # Default settings (no Settei.ini): the idle trigger waits 30 s, F2 starts a flash at once.

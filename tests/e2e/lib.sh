@@ -458,6 +458,19 @@ wait_pixel() {
     done
 }
 
+# wait_flash_colour X Y [TIMEOUT_MS] : wait until the pixel shows red, green or blue (a flashing
+# marker); says what it showed last otherwise.
+wait_flash_colour() {
+    local t0 c
+    t0=$(_e2e_ms)
+    while [ $(($(_e2e_ms) - t0)) -lt "${3:-1500}" ]; do
+        c=$(colour_name "$(screenshot_pixel "$1" "$2")")
+        case "$c" in red | green | blue) return 0 ;; esac
+    done
+    echo "pixel at $1,$2 is $c"
+    return 1
+}
+
 # sample_pixel X Y DURATION_MS : sample one pixel as fast as import allows; prints "MS COLOURNAME"
 # lines, MS counted from the call.
 sample_pixel() {

@@ -194,3 +194,27 @@ TEST_F(ComponentTest, WithoutAnErrorPolicyTheErrorIsShown) {
 }
 
 }  // namespace
+
+TEST_F(ComponentTest, FormKindFollowsTheDesignAndTheMainFormComesFirst) {
+    const auto designed = [](forms::BorderStyle border, bool blackIsTransparent) {
+        forms::FormDesign design;
+        design.border = border;
+        design.blackIsTransparent = blackIsTransparent;
+        return design;
+    };
+    const struct {
+        forms::FormDesign design;
+        forms::FormKind kind;
+    } cases[] = {
+        {designed(forms::BorderStyle::None, true), forms::FormKind::Marker},
+        {designed(forms::BorderStyle::None, false), forms::FormKind::Borderless},
+        {designed(forms::BorderStyle::Dialog, false), forms::FormKind::Dialog},
+        {designed(forms::BorderStyle::Sizeable, false), forms::FormKind::Sizeable},
+    };
+    EXPECT_EQ(mainForm->Kind(), forms::FormKind::Main);
+    for (const auto& c : cases) {
+        forms::Form* form = nullptr;
+        app.CreateForm(form, c.design);
+        EXPECT_EQ(form->Kind(), c.kind);
+    }
+}

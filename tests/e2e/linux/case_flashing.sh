@@ -68,17 +68,7 @@ check "resting at the new place, the flash starts there with red" follows
 
 # Near the right and bottom edges of the monitor the marker flips above and left of the pointer.
 xdotool mousemove 1015 760
-flipped() {
-    local t0 c
-    t0=$(_e2e_ms)
-    while [ $(($(_e2e_ms) - t0)) -lt 1500 ]; do
-        c=$(colour_name "$(screenshot_pixel 1000 745)")
-        case "$c" in red | green | blue) return 0 ;; esac
-    done
-    echo "pixel at pointer - 15 is $c"
-    return 1
-}
-check "near the right and bottom edges the marker flips above and left of the pointer" flipped
+check "near the right and bottom edges the marker flips above and left of the pointer" wait_flash_colour 1000 745
 
 # Default settings: the idle trigger waits 30 s; F2 starts a flash while the xterm has the focus.
 kill_apps
