@@ -101,7 +101,6 @@ void X11Events::Handle(XEvent& event) {
 }
 
 bool X11Events::KeyDown(int key) {
-    Drain();
     return (down_ >> key) & 1;
 }
 
@@ -113,7 +112,6 @@ X11Events::KeyBits X11Events::TakePresses() {
 }
 
 bool X11Events::TakeCursorChanged() {
-    Drain();
     const bool changed = cursorChanged_;
     cursorChanged_ = false;
     return changed;

@@ -29,6 +29,8 @@ class X11Events {
     // Takes in every event that has arrived.
     void Drain();
 
+    // The two below answer from what was taken in: the event loop drains the connection as soon as
+    // it is readable, and TakePresses, at the start of each poll, once more.
     // Whether the key is down, by the presses and releases seen since the start.
     bool KeyDown(int key);
     // The keys pressed since the last call (a held key's auto-repeat adds nothing); empties the set.

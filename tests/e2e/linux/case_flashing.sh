@@ -12,7 +12,7 @@ require "starts with Time=0 and docks its icon" start_and_wait_tray app
 xterm -geometry 40x10+600+500 -bg grey50 &
 echo $! >"$E2E_DIR/pids/xterm"
 term=$(wait_for_window xterm 10)
-xdotool windowactivate --sync "$term" 2>/dev/null
+require "the xterm has the keyboard focus" focus_window "$term"
 xdotool mousemove 200 200
 sleep 0.5
 
@@ -74,7 +74,7 @@ check "near the right and bottom edges the marker flips above and left of the po
 kill_apps
 rm -rf "$(prefix_dir documents)/ユウナギ堂"
 require "starts without Settei.ini" start_and_wait_tray app
-xdotool windowactivate --sync "$term" 2>/dev/null
+require "the xterm has the keyboard focus" focus_window "$term"
 xdotool mousemove 300 400
 sleep 1
 not_flashing() { [ "$(screenshot_pixel 335 435)" = 0,0,0 ] || { echo "pixel $(screenshot_pixel 335 435)"; return 1; }; }

@@ -11,7 +11,7 @@ require "starts with the idle flash 10 minutes away" start_and_wait_tray app
 xterm -geometry 40x5+600+600 &
 echo $! >"$E2E_DIR/pids/xterm"
 term=$(wait_for_window xterm 10)
-xdotool windowactivate --sync "$term" 2>/dev/null
+require "the xterm has the keyboard focus" focus_window "$term"
 
 # tap KEY : a 30 ms tap in one xdotool run, so that starting a second process does not stretch it.
 tap() { xdotool keydown "$1" sleep 0.03 keyup "$1"; }

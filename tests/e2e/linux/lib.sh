@@ -269,3 +269,15 @@ window_geometry() {
         /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
         END { if (x == "") exit 1; print x, y, w, h }'
 }
+
+# focus_window WINDOW : activate WINDOW through the window manager and wait until it is the active one.
+focus_window() {
+    local i
+    for i in $(seq 1 25); do
+        xdotool windowactivate --sync "$1" >/dev/null 2>&1
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.2
+    done
+    _e2e_err "window $1 did not become active"
+    return 1
+}
