@@ -4,8 +4,10 @@
 #   resting    the program with the pointer resting and no flash (idle time 600 s)
 #   flashing   the program flashing all along (idle time 0)
 #   measuring  the program showing the distance label all along (measuring on, idle flash off)
-# All four run side by side for the same minute with the pointer still. The program runs as
-# quillmark_probe, the real program with a time stamp on each poll's pointer-state read.
+# The bare poller runs all along; the program's three cases run one after the other, each for its
+# own SECONDS (markers of programs side by side would overlap and make each other repaint), all with
+# the pointer still. The program runs as quillmark_probe, the real program with a time stamp on each
+# poll's pointer read.
 # Figures: CPU over the minute (all threads, from /proc/<pid>/task/*/schedstat), resident memory at
 # the end, poll interval median / p99, launch to the icon docked in the tray (seen by polling the X
 # windows every 20 ms). Writes bench/results/linux-poll.md.
@@ -64,24 +66,34 @@ launch() {
 }
 
 declare -A launch_ms cpu0 cpu1 rss pss
-launch resting '[TimeTenmetu]\r\nTime=600\r\n'
-launch flashing '[TimeTenmetu]\r\nTime=0\r\n'
-launch measuring '[TimeTenmetu]\r\nEnable=0\r\n[UseMoveLength]\r\nEnable=1\r\n'
+declare -A settings=(
+    [resting]='[TimeTenmetu]\r\nTime=600\r\n'
+    [flashing]='[TimeTenmetu]\r\nTime=0\r\n'
+    [measuring]='[TimeTenmetu]\r\nEnable=0\r\n[UseMoveLength]\r\nEnable=1\r\n'
+)
+names=(bare resting flashing measuring)
 run_app_bg bare "$bare" "$work/logs/bare.stamps"
 launch_ms[bare]="n/a"
-xdotool mousemove 500 400
-sleep "$settle"
-names=(bare resting flashing measuring)
-for n in "${names[@]}"; do cpu0[$n]=$(cpu_ns "$(app_pid "$n")"); done
-sleep "$seconds"
-for n in "${names[@]}"; do
+t_bare0=$(_e2e_ms)
+cpu0[bare]=$(cpu_ns "$(app_pid bare)")
+for n in resting flashing measuring; do
+    launch "$n" "${settings[$n]}"
+    xdotool mousemove 500 400
+    sleep "$settle"
+    cpu0[$n]=$(cpu_ns "$(app_pid "$n")")
+    sleep "$seconds"
     cpu1[$n]=$(cpu_ns "$(app_pid "$n")")
     rss[$n]=$(rss_kb "$(app_pid "$n")")
     pss[$n]=$(pss_kb "$(app_pid "$n")")
+    [ "$n" = flashing ] && screenshot "$root/out/bench-linux-flashing.png"
+    wait_app_exit "$n" 30 >/dev/null
 done
-screenshot "$root/out/bench-linux.png"
+cpu1[bare]=$(cpu_ns "$(app_pid bare)")
+bare_seconds=$(awk -v ms="$(($(_e2e_ms) - t_bare0))" 'BEGIN { print ms / 1000 }')
+rss[bare]=$(rss_kb "$(app_pid bare)")
+pss[bare]=$(pss_kb "$(app_pid bare)")
 kill -TERM "$(app_pid bare)"
-for n in "${names[@]}"; do wait_app_exit "$n" 30 >/dev/null; done
+wait_app_exit bare 30 >/dev/null
 
 # intervals FILE : "median p99 count" of the poll intervals in ms, the settling time left out.
 intervals() {
@@ -93,16 +105,19 @@ intervals() {
 }
 
 {
-    echo "# The Linux edition's poll against a bare Xlib poller (one run, one Xvfb, ${seconds} s each)"
+    echo "# The Linux edition's poll against a bare Xlib poller (one run, one Xvfb, ${seconds} s per case)"
     echo
     echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores shared with other work (load average at the end: $(cut -d' ' -f1-3 /proc/loadavg))."
-    echo "All four ran side by side with the pointer still; openbox and trayer on Xvfb 1024x768."
+    echo "The bare poller ran all along (${bare_seconds} s), the program's cases one after the other, the pointer"
+    echo "still; openbox and trayer on Xvfb 1024x768. CPU is per minute, summed over all threads."
     echo
     echo "| case | CPU per minute | CPU vs bare | resident memory (RSS / PSS) | poll interval median / p99 | polls | launch to tray icon |"
     echo "|---|---|---|---|---|---|---|"
     for n in "${names[@]}"; do
         read -r med p99 count <<<"$(intervals "$work/logs/$n.stamps")"
-        cpu_ms=$(awk -v a="${cpu0[$n]}" -v b="${cpu1[$n]}" -v s="$seconds" 'BEGIN { printf "%.0f", (b - a) / 1e6 * 60 / s }')
+        span=$seconds
+        [ "$n" = bare ] && span=$bare_seconds
+        cpu_ms=$(awk -v a="${cpu0[$n]}" -v b="${cpu1[$n]}" -v s="$span" 'BEGIN { printf "%.0f", (b - a) / 1e6 * 60 / s }')
         ratio=$(awk -v c="$cpu_ms" -v b="${cpu_bare:-$cpu_ms}" 'BEGIN { if (b > 0) printf "%.2f", c / b; else print "-" }')
         [ "$n" = bare ] && cpu_bare=$cpu_ms
         [ "$n" = bare ] && ratio=1.00
