@@ -1,0 +1,19 @@
+#include "platform/held_files.h"
+
+namespace platform {
+
+void RetryWhileHeld(Platform& system, const std::function<void()>& operation) {
+    const std::uint32_t start = system.Ticks();
+    for (;;) {
+        try {
+            operation();
+            return;
+        } catch (const FileBusyError&) {
+            // Unsigned difference: correct across the wrap of the tick counter.
+            if (system.Ticks() - start >= kHeldFileGiveUpMs) throw;
+        }
+        system.Sleep(kHeldFileRetryMs);
+    }
+}
+
+}  // namespace platform

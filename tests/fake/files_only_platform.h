@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace fake {
+
+// Real files through PosixFiles and a clock that only sleeping moves; every other service is out of
+// reach (the file tests and the kill test's writer need no more). The next `busyReplaces` replacements are
+// refused as held by another program.
+class FilesOnlyPlatform : public platform::Platform {
+  public:
+    std::uint32_t now = 5000;
+    int busyReplaces = 0;
+    int replaceCalls = 0;
+
+    std::uint32_t Ticks() override { return now; }
+    void Sleep(std::uint32_t ms) override { now += ms; }
+    forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
+    int CursorFlags() override { return platform::kCursorHidden; }
+    bool KeyDown(int) override { return false; }
+    forms::Size PrimaryScreenSize() override { return {}; }
+    platform::LockResult AcquireSingleInstance(const std::string&,
+                                               std::unique_ptr<platform::InstanceLock>&) override {
+        return platform::LockResult::Acquired;
+    }
+    std::string SpecialFolder(int) override { return {}; }
+    std::string ExeName() override { return {}; }
+
+    bool FileExists(const std::string& path) override { return files_.FileExists(path); }
+    bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
+    void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
+    std::optional<std::string> ReadFileBytes(const std::string& path) override {
+        return files_.ReadFileBytes(path);
+    }
+    void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
+        ++replaceCalls;
+        if (busyReplaces > 0) {
+            --busyReplaces;
+            throw platform::FileBusyError("held by another program: " + path);
+        }
+        files_.ReplaceFileContents(path, bytes);
+    }
+    bool RemoveFile(const std::string& path) override { return files_.RemoveFile(path); }
+    std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
+        return files_.ListVisibleFiles(folder);
+    }
+
+    std::string ShortcutTarget(const std::string&) override { return {}; }
+    bool SaveShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
+    std::intptr_t OpenUrl(const std::string&) override { return 0; }
+
+  private:
+    platform::PosixFiles files_;
+};
+
+}  // namespace fake
