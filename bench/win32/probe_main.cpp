@@ -2,9 +2,12 @@
 // - every poll reads the pointer state once; each read is stamped, giving the poll intervals;
 // - unless QM_BENCH_MESSAGES is 0, a helper thread posts a message to the GUI thread every 50 ms; a
 //   message hook stamps when the loop takes it, giving the delay from a posted message to its handling;
-// - the time from the process's creation to the start of the message loop.
-// After QM_BENCH_SECONDS the helper thread ends the program, which then writes the stamps (in
-// microseconds) to the file named by QM_BENCH_LOG.
+// - the time from the process's creation to the start of the message loop;
+// - with QM_BENCH_RESOURCES=1, once a second the program's GDI objects and windows (for the soak,
+//   bench/soak.sh).
+// The stamps are QueryPerformanceCounter readings, which Wine takes from CLOCK_MONOTONIC_RAW.
+// After QM_BENCH_SECONDS, or when the program ends, the helper thread stops; the program then writes
+// the stamps (in microseconds) to the file named by QM_BENCH_LOG.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +40,22 @@ struct Stamps {
         to.push_back(now);
         LeaveCriticalSection(&lock);
     }
+    void Sample(int gdi, int windows) {
+        const double now = NowMicroseconds();
+        EnterCriticalSection(&lock);
+        samples.push_back({now, gdi, windows});
+        LeaveCriticalSection(&lock);
+    }
+    struct ResourceSample {
+        double at;
+        int gdi;
+        int windows;
+    };
     CRITICAL_SECTION lock;
     std::vector<double> polls;
     std::vector<double> posted;
     std::vector<double> taken;
+    std::vector<ResourceSample> samples;
 };
 
 Stamps& TheStamps() {
@@ -52,7 +67,54 @@ struct ProbeRun {
     DWORD guiThread;
     int seconds;
     bool postMessages;
+    bool sampleResources;
+    HANDLE stop;
 };
+
+// GetGuiResources is not implemented by Wine. The GDI objects are counted in the process's GDI
+// handle table instead (its address is in the process environment block, where Windows has it
+// too); stock objects are counted as well, a constant part.
+int GdiObjects() {
+#ifdef _WIN64
+    struct HandleEntry {
+        std::uint64_t object;
+        std::uint32_t owner;
+        std::uint16_t unique;
+        std::uint8_t type;
+        std::uint8_t flags;
+        std::uint64_t user;
+    };
+    constexpr std::size_t kTableOffset = 0xF8;
+    constexpr int kEntries = 0x10000;
+    // The process environment block's address is at gs:0x60 (NtCurrentTeb through winternl.h trips
+    // a false array-bounds warning in GCC 12).
+    const std::uint8_t* peb = nullptr;
+    asm("movq %%gs:0x60, %0" : "=r"(peb));
+    const auto* table = *reinterpret_cast<const HandleEntry* const*>(peb + kTableOffset);
+    if (!table) return -1;
+    int count = 0;
+    for (int i = 0; i < kEntries; ++i) count += table[i].type != 0 ? 1 : 0;
+    return count;
+#else
+    return -1;
+#endif
+}
+
+BOOL CALLBACK CountOwnWindow(HWND window, LPARAM counter) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId()) return TRUE;
+    ++*reinterpret_cast<int*>(counter);
+    EnumChildWindows(window, CountOwnWindow, counter);
+    return TRUE;
+}
+
+// The USER objects that can be counted from inside: the program's windows and their children.
+int OwnWindows() {
+    int count = 0;
+    EnumWindows(CountOwnWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
 
 UINT ProbeMessage() {
     static const UINT message = RegisterWindowMessageW(L"QuillmarkBenchProbe");
@@ -89,12 +151,17 @@ DWORD WINAPI PostProbes(void* parameter) {
     const auto* run = static_cast<const ProbeRun*>(parameter);
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(run->seconds) * 1000u;
     Sleep(500);  // let the program start
+    ULONGLONG nextSample = 0;
     while (GetTickCount64() < end) {
         if (run->postMessages) {
             TheStamps().Add(TheStamps().posted);
             PostThreadMessageW(run->guiThread, ProbeMessage(), 0, 0);
         }
-        Sleep(50);
+        if (run->sampleResources && GetTickCount64() >= nextSample) {
+            TheStamps().Sample(GdiObjects(), OwnWindows());
+            nextSample = GetTickCount64() + 1000;
+        }
+        if (WaitForSingleObject(run->stop, 50) == WAIT_OBJECT_0) break;
     }
     PostThreadMessageW(run->guiThread, WM_QUIT, 0, 0);
     return 0;
@@ -120,6 +187,10 @@ void WriteStamps(const char* path, double loopStartMs, const StampingPlatform& s
     for (double t : stamps.polls) std::fprintf(out, "poll %.1f\n", t);
     for (double t : stamps.posted) std::fprintf(out, "posted %.1f\n", t);
     for (double t : stamps.taken) std::fprintf(out, "taken %.1f\n", t);
+    for (const Stamps::ResourceSample& sample : stamps.samples) {
+        std::fprintf(out, "gdi %.1f %d\n", sample.at, sample.gdi);
+        std::fprintf(out, "windows %.1f %d\n", sample.at, sample.windows);
+    }
     std::fclose(out);
 }
 
@@ -139,7 +210,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     options.pacing = PacingMode::SleepAndSpin;
 #endif
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, StampTakenMessages, nullptr, GetCurrentThreadId());
-    ProbeRun run{GetCurrentThreadId(), EnvInt("QM_BENCH_SECONDS", 60), EnvInt("QM_BENCH_MESSAGES", 1) != 0};
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ProbeRun run{GetCurrentThreadId(), EnvInt("QM_BENCH_SECONDS", 60), EnvInt("QM_BENCH_MESSAGES", 1) != 0,
+                 EnvInt("QM_BENCH_RESOURCES", 0) != 0, stop};
     HANDLE prober = CreateThread(nullptr, 0, PostProbes, &run, 0, nullptr);
     Program program(toolkit, system, options);
     double loopStartMs = 0;
@@ -147,10 +220,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         loopStartMs = MillisecondsSinceProcessCreation();
         program.Run();
     }
+    if (stop) SetEvent(stop);
     if (prober) {
         WaitForSingleObject(prober, INFINITE);
         CloseHandle(prober);
     }
+    if (stop) CloseHandle(stop);
     if (hook) UnhookWindowsHookEx(hook);
     if (const char* log = std::getenv("QM_BENCH_LOG")) WriteStamps(log, loopStartMs, system);
     return 0;
