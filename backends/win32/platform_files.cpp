@@ -114,27 +114,15 @@ class TempFile {
         if (!file_.Close()) Refuse("cannot close", targetForErrors_, ::GetLastError());
     }
 
-    // The replaced file keeps its attributes and security. The attributes are also given to this file
-    // first, for a system whose replace takes the new file's own.
+    // The replaced file's attributes and access rules are given to this file, which then takes its
+    // place. ReplaceFileW would do the same, but Wine's leaves an empty "rf*.tmp" file behind each time.
     void Replace(const std::wstring& target, DWORD attributes) {
+        CopyAccessRules(target);
         SetAttributes(attributes);
-        if (::ReplaceFileW(target.c_str(), path_.c_str(), nullptr,
-                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                           nullptr)) {
-            moved_ = true;
-            return;
-        }
-        const DWORD error = ::GetLastError();
-        // Without a backup name, this error means the old file is gone and this one still holds the
-        // whole new content under its own name; so is the old file gone when it vanished meanwhile.
-        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_FILE_NOT_FOUND) {
-            MoveTo(target);
-            return;
-        }
-        RefuseOrHeld("cannot replace", targetForErrors_, error);
+        MoveTo(target);
     }
 
-    // For a file that does not exist yet: plain attributes.
+    // For a file that does not exist yet: plain attributes, the folder's inherited access rules.
     void MoveNew(const std::wstring& target) {
         SetAttributes(FILE_ATTRIBUTE_NORMAL);
         MoveTo(target);
@@ -152,6 +140,18 @@ class TempFile {
                                            FILE_ATTRIBUTE_HIDDEN, nullptr));
         if (!file_.IsValid())
             RefuseOrHeld("cannot create a temporary file for", targetForErrors_, ::GetLastError());
+    }
+
+    // Best effort: a file whose rules cannot be read or given keeps those it inherits from the folder,
+    // as a file written afresh would.
+    void CopyAccessRules(const std::wstring& target) {
+        constexpr SECURITY_INFORMATION kRules = DACL_SECURITY_INFORMATION;
+        DWORD size = 0;
+        ::GetFileSecurityW(target.c_str(), kRules, nullptr, 0, &size);
+        if (size == 0) return;
+        std::vector<unsigned char> descriptor(size);
+        if (!::GetFileSecurityW(target.c_str(), kRules, descriptor.data(), size, &size)) return;
+        ::SetFileSecurityW(path_.c_str(), kRules, descriptor.data());
     }
 
     void SetAttributes(DWORD attributes) {
