@@ -45,6 +45,23 @@ TEST_F(ProgramTest, MarkerIsPlacedWithoutEdgeRuleAtCreation) {
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{1925, 1085, 50, 50}));
 }
 
+// The pointer cannot be read while the secure desktop has the input. The marker is still set up and
+// shown, at the primary screen's corner, and the first poll that reads the pointer takes over.
+TEST_F(ProgramTest, UnreadablePointerAtCreationStillShowsTheMarkerAndThePollPlacesIt) {
+    system.cursorReadFails = true;
+    Start();
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{10, 10, 50, 50}));
+    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
+    EXPECT_EQ(kit.regionsSet[Form2], 1);
+
+    system.cursorReadFails = false;
+    system.cursor = {300, 300};
+    RunFor(30'200);
+    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{310, 310, 50, 50}));
+}
+
 TEST_F(ProgramTest, SecondCopyShowsNoticeAndTouchesNothing) {
     Start();
     fake::FakeToolkit secondKit{system};
