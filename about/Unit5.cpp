@@ -36,14 +36,14 @@ TForm5::TForm5(forms::Application& app)
 }
 
 void TForm5::LblURLClick() {
-    std::intptr_t code = 0;
+    platform::OpenResult result;
     try {
-        code = App().System().OpenUrl(LblURL.Caption());
-        if (code > 32) return;
+        result = App().System().OpenUrl(LblURL.Caption());
+        if (result.succeeded) return;
     } catch (...) {
         // The failure is reported below with the last code obtained.
     }
-    App().ShowMessage("作者サイトへの接続に失敗しました。" + std::to_string(code));
+    App().ShowMessage("作者サイトへの接続に失敗しました。" + std::to_string(result.code));
 }
 
 void TForm5::LblURLMouseMove(forms::Point /*at*/) {

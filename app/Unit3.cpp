@@ -32,7 +32,7 @@ TForm1::TForm1(forms::Application& app)
       IconData(*this, kTrayIconId, kTip) {
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
-    IconData.OnMessage = [this](int message) { TrayIconMessage(message); };
+    IconData.OnEvent = [this](forms::TrayEvent event) { TrayIconEvent(event); };
     MenuStartUp.OnClick = [this] { MenuStartUpClick(); };
     MenuSettei.OnClick = [this] { MenuSetteiClick(); };
     MenuTimeTenmetu.OnClick = [this] { MenuTimeTenmetuClick(); };
@@ -71,19 +71,19 @@ void TForm1::FormDestroy() {
 // Errors that escape a handler are dropped: the handler stops where it failed and the program runs on.
 void TForm1::AppException(const std::exception* /*error*/) {}
 
-void TForm1::TrayIconMessage(int mouseMessage) {
-    switch (mouseMessage) {
-        case forms::kWmLButtonUp:
+void TForm1::TrayIconEvent(forms::TrayEvent event) {
+    switch (event) {
+        case forms::TrayEvent::LeftUp:
             if (!Form4->Visible()) {
                 Form4->SetForeground();
                 Form4->Show();
             }
             break;
-        case forms::kWmRButtonUp:
+        case forms::TrayEvent::RightUp:
             SetForeground();
             PopupMenu1.Popup(App().System().CursorPos());
             break;
-        default:
+        case forms::TrayEvent::Other:
             break;
     }
 }
@@ -132,8 +132,8 @@ void TForm1::MenuEndClick() {
     Close();
 }
 
-std::string TForm1::GetSpecialFolder(int folderId) {
-    return App().System().SpecialFolder(folderId);
+std::string TForm1::GetSpecialFolder(platform::Folder folder) {
+    return App().System().SpecialFolder(folder);
 }
 
 std::string TForm1::GetShortcutTarget(const std::string& linkPath) {
@@ -155,19 +155,20 @@ std::string TForm1::FindShortcutTo(const std::string& filePath, const std::strin
 
 void TForm1::ScanStartUpFolder() {
     const std::string exeName = App().System().ExeName();
-    const std::string folder = GetSpecialFolder(platform::kFolderStartup);
+    const std::string folder = GetSpecialFolder(platform::Folder::Startup);
     StartUpLink = folder.empty() ? std::string() : FindShortcutTo(exeName, folder);
     const bool registered = app::LowerCase(GetShortcutTarget(StartUpLink)) == app::LowerCase(exeName);
     MenuStartUp.SetCaption(registered ? kCaptionUnregister : kCaptionRegister);
 }
 
-void TForm1::CreateShortcut(const std::string& target, const std::string& linkName, int folderId) {
+void TForm1::CreateShortcut(const std::string& target, const std::string& linkName, platform::Folder folder) {
     LinkSaved = false;
-    const std::string folder = GetSpecialFolder(folderId);
-    if (folder.empty()) return;
+    const std::string folderPath = GetSpecialFolder(folder);
+    if (folderPath.empty()) return;
     const std::string name =
         linkName.empty() ? app::ExtractFileName(target) + "へのショートカット" : linkName;
-    const std::string linkPath = app::IncludeTrailingBackslash(folder) + name + ".lnk";
+    const std::string linkPath =
+        app::IncludeTrailingBackslash(folderPath) + App().System().ShortcutFileName(name);
     if (!App().System().SaveShortcut(linkPath, target, app::ExtractFilePath(target))) return;
     StartUpLink = linkPath;
     LinkSaved = true;
@@ -176,7 +177,7 @@ void TForm1::CreateShortcut(const std::string& target, const std::string& linkNa
 void TForm1::MenuStartUpClick() {
     platform::Platform& system = App().System();
     if (MenuStartUp.Caption() == kCaptionRegister) {
-        CreateShortcut(system.ExeName(), kLinkName, platform::kFolderStartup);
+        CreateShortcut(system.ExeName(), kLinkName, platform::Folder::Startup);
         if (LinkSaved) {
             MenuStartUp.SetCaption(kCaptionUnregister);
         } else {

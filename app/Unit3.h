@@ -33,7 +33,7 @@ class TForm1 : public forms::Form {
     void FormCreate();
     void FormDestroy();
     void AppException(const std::exception* error);
-    void TrayIconMessage(int mouseMessage);
+    void TrayIconEvent(forms::TrayEvent event);
     void MenuStartUpClick();
     void MenuSetteiClick();
     void MenuTimeTenmetuClick();
@@ -43,10 +43,10 @@ class TForm1 : public forms::Form {
     void MenuAboutClick();
 
     // Start-up folder shortcut.
-    std::string GetSpecialFolder(int folderId);
+    std::string GetSpecialFolder(platform::Folder folder);
     std::string GetShortcutTarget(const std::string& linkPath);
     std::string FindShortcutTo(const std::string& filePath, const std::string& folder);
-    void CreateShortcut(const std::string& target, const std::string& linkName, int folderId);
+    void CreateShortcut(const std::string& target, const std::string& linkName, platform::Folder folder);
 
     const std::string& StartUpLinkPath() const { return StartUpLink; }
 

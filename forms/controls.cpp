@@ -98,6 +98,27 @@ void RadioGroup::SetItemIndex(int index) {
     if (clamped >= 0 && OnClick) OnClick();
 }
 
+std::vector<Rect> RadioGroup::ItemPlaces(int captionHeight) const {
+    constexpr int kSideMargin = 8;
+    constexpr int kBottomMargin = 4;
+    std::vector<Rect> places;
+    const int itemCount = static_cast<int>(items_.size());
+    if (itemCount == 0) return places;
+    const int columnCount = std::max(1, columns_);
+    const int rows = (itemCount + columnCount - 1) / columnCount;
+    const int columnWidth = std::max(0, bounds_.width - 2 * kSideMargin) / columnCount;
+    const int available = std::max(0, bounds_.height - captionHeight - kBottomMargin);
+    const int rowHeight = available / rows;
+    const int top = bounds_.top + captionHeight + (available % rows) / 2;
+    for (int item = 0; item < itemCount; ++item) {
+        const int column = item / rows;
+        const int row = item % rows;
+        places.push_back({bounds_.left + kSideMargin + column * columnWidth, top + row * rowHeight,
+                          columnWidth, rowHeight});
+    }
+    return places;
+}
+
 void RadioGroup::UserSelected(int index) {
     Guarded([&] { SetItemIndex(index); });
 }

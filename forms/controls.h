@@ -20,6 +20,7 @@ class Control {
     Control& operator=(const Control&) = delete;
 
     Form& Parent() { return parent_; }
+    const Form& Parent() const { return parent_; }
     const Rect& Bounds() const { return bounds_; }
     void SetBounds(Rect bounds);
     void SetPosition(Point topLeft) { SetBounds({topLeft.x, topLeft.y, bounds_.width, bounds_.height}); }
@@ -55,6 +56,8 @@ class Label : public Control {
     void SetCaption(const std::string& caption);
     Color Background() const { return background_; }
     bool Opaque() const { return opaque_; }
+    // The colour behind the caption: its own when opaque, the form's otherwise.
+    Color PaintColor() const { return opaque_ ? background_ : Parent().BackColor(); }
 
     std::function<void()> OnClick;
     std::function<void(Point)> OnMouseMove;
@@ -112,6 +115,10 @@ class RadioGroup : public Control {
     int Columns() const { return columns_; }
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
+
+    // Where each item's button goes, in the form's coordinates: rows and columns filled column by
+    // column, evenly spaced below the caption, which takes captionHeight pixels of the box.
+    std::vector<Rect> ItemPlaces(int captionHeight) const;
 
     std::function<void()> OnClick;
 

@@ -6,6 +6,7 @@ namespace forms {
 
 Form::Form(Application& app, FormDesign design)
     : app_(app),
+      main_(app.MainForm() == nullptr),
       design_(std::move(design)),
       caption_(design_.caption),
       bounds_(design_.bounds),
@@ -13,10 +14,6 @@ Form::Form(Application& app, FormDesign design)
       peer_(app.Kit().CreateFormPeer(*this)) {}
 
 Form::~Form() = default;
-
-bool Form::IsMainForm() const {
-    return app_.MainForm() == this;
-}
 
 void Form::SetCaption(const std::string& caption) {
     caption_ = caption;
@@ -29,7 +26,9 @@ void Form::SetBounds(Rect bounds) {
     peer_->Changed(Prop::Bounds);
 }
 
+// The marker is told its colour on every poll of a flash; only a real change is worth a repaint.
 void Form::SetColor(Color color) {
+    if (color == color_) return;
     color_ = color;
     peer_->Changed(Prop::BackColor);
 }
@@ -39,7 +38,16 @@ void Form::SetCursor(Cursor cursor) {
     peer_->Changed(Prop::Cursor);
 }
 
+void Form::SetEllipticRegion(int width, int height) {
+    // The distance display reshapes the marker on every poll; most of those keep its size.
+    const Size size{width, height};
+    if (region_ == size) return;
+    region_ = size;
+    peer_->SetEllipticRegion(width, height);
+}
+
 void Form::Show() {
+    if (main_) return;  // the program lives in the notification area
     if (visible_) {
         peer_->BringToFront();
         return;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "forms/geometry.h"
@@ -37,7 +38,8 @@ class Form {
     Application& App() { return app_; }
     const FormDesign& Design() const { return design_; }
     FormPeer& Peer() { return *peer_; }
-    bool IsMainForm() const;
+    // The application's first form: it owns the others and the tray icon and is never shown.
+    bool IsMainForm() const { return main_; }
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -51,20 +53,21 @@ class Form {
     int Height() const { return bounds_.height; }
 
     Color BackColor() const { return color_; }
-    void SetColor(Color color);  // repaints at once
+    void SetColor(Color color);  // repaints at once when the colour changes
 
     Cursor FormCursor() const { return cursor_; }
     void SetCursor(Cursor cursor);
 
     bool Visible() const { return visible_; }
     // On a hidden form: the show handler, then visible (centred the first time when so designed).
-    // On a visible one: only brought to the front.
+    // On a visible one: only brought to the front. The main form stays hidden.
     void Show();
     void Hide();
     // Asks the close query and, unless refused, hides the form; closing the main form ends the loop.
     void Close();
 
-    void SetEllipticRegion(int width, int height) { peer_->SetEllipticRegion(width, height); }
+    // Clips the window to the ellipse in a box of this size; the same ellipse again changes nothing.
+    void SetEllipticRegion(int width, int height);
     void MakeTopmostNoActivate() { peer_->MakeTopmostNoActivate(); }
     void SetForeground() { peer_->SetForeground(); }
 
@@ -81,6 +84,7 @@ class Form {
 
   private:
     Application& app_;
+    bool main_;
     FormDesign design_;
     std::string caption_;
     Rect bounds_;
@@ -88,6 +92,7 @@ class Form {
     Cursor cursor_ = Cursor::Default;
     bool visible_ = false;
     bool everShown_ = false;
+    std::optional<Size> region_;
     std::unique_ptr<FormPeer> peer_;
 };
 

@@ -23,8 +23,8 @@ void TrayIcon::Remove() {
     added_ = false;
 }
 
-void TrayIcon::UserMessage(int mouseMessage) {
-    if (OnMessage) owner_.App().HandleEvent([&] { OnMessage(mouseMessage); });
+void TrayIcon::UserEvent(TrayEvent event) {
+    if (OnEvent) owner_.App().HandleEvent([&] { OnEvent(event); });
 }
 
 }  // namespace forms

@@ -10,15 +10,11 @@ namespace forms {
 
 class Form;
 
-// Mouse messages that arrive from the notification-area icon.
-inline constexpr int kWmMouseMove = 0x0200;
-inline constexpr int kWmLButtonDown = 0x0201;
-inline constexpr int kWmLButtonUp = 0x0202;
-inline constexpr int kWmLButtonDblClk = 0x0203;
-inline constexpr int kWmRButtonDown = 0x0204;
-inline constexpr int kWmRButtonUp = 0x0205;
+// What the user did to the notification-area icon: released the left or the right button, or
+// anything else (moves, presses, double clicks).
+enum class TrayEvent { LeftUp, RightUp, Other };
 
-// The program's icon in the notification area, reporting mouse messages to its owner form.
+// The program's icon in the notification area, reporting the user's actions to its owner form.
 class TrayIcon {
   public:
     TrayIcon(Form& owner, int id, std::string tip);
@@ -34,9 +30,8 @@ class TrayIcon {
     void Add();
     void Remove();
 
-    // Receives the mouse message number of each notification.
-    std::function<void(int mouseMessage)> OnMessage;
-    void UserMessage(int mouseMessage);
+    std::function<void(TrayEvent event)> OnEvent;
+    void UserEvent(TrayEvent event);
 
   private:
     Form& owner_;

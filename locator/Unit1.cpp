@@ -72,8 +72,8 @@ float TForm2::Distance(forms::Point p, forms::Point q) const {
     return locator::Distance(p, q);
 }
 
-bool TForm2::KeyDown(int virtualKey) {
-    return virtualKey != 0 && App().System().KeyDown(virtualKey);
+bool TForm2::KeyDown(std::optional<platform::Key> key) {
+    return key && App().System().KeyDown(*key);
 }
 
 void TForm2::ApplicationEvents1Idle(bool& done) {
@@ -106,13 +106,13 @@ std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
 void TForm2::Poll() {
     platform::Platform& system = App().System();
     SwitchMeasuringByKeys();
-    const int flags = system.CursorFlags();
-    if (flags == platform::kCursorHidden) LblMoveLength.SetVisible(false);
+    const platform::PointerState state = system.CursorState();
+    if (state == platform::PointerState::Hidden) LblMoveLength.SetVisible(false);
     const forms::Point pointer = system.CursorPos();
     if (pointer == LastPos) {
-        if (MoveLengthOn && flags == platform::kCursorShowing) ShowDistance(pointer);
+        if (MoveLengthOn && state == platform::PointerState::Shown) ShowDistance(pointer);
         const std::int32_t idle = locator::TickDistance(system.Ticks(), LastMoveTick);
-        if (flags == platform::kCursorShowing && TimeTenmetuOn && idle >= 0 &&
+        if (state == platform::PointerState::Shown && TimeTenmetuOn && idle >= 0 &&
             static_cast<std::uint32_t>(idle) >= TenmetuTime && !TenmetuNow) {
             StartFlash();
         }
@@ -166,7 +166,7 @@ void TForm2::ColourFlash() {
 }
 
 void TForm2::ResetDistanceOnEscape() {
-    if (MoveLengthOn && KeyDown(platform::kVkEscape)) {
+    if (MoveLengthOn && KeyDown(platform::Key::Escape)) {
         MoveLength = 0.0f;
         LblMoveLength.SetCaption("0");
     }

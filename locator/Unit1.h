@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "forms/application.h"
 #include "forms/controls.h"
@@ -44,7 +45,7 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     void ColourFlash();
     void ResetDistanceOnEscape();
     void PaceAfterPoll();
-    bool KeyDown(int virtualKey);
+    bool KeyDown(std::optional<platform::Key> key);
 
     PacingMode pacing_;
     bool PollSetUp = false;

@@ -38,18 +38,21 @@ class InstanceLock {
 
 enum class LockResult { Acquired, HeldElsewhere };
 
-// Shell folder ids (the CSIDL values the program uses).
-inline constexpr int kFolderStartup = 7;
-inline constexpr int kFolderPersonal = 5;
-inline constexpr int kFolderProfile = 0x28;
+// The folders the program asks the system for.
+enum class Folder { Documents, Startup, Profile };
 
-// Virtual-key codes read by the poll.
-inline constexpr int kVkEscape = 0x1B;
-inline constexpr int kVkF1 = 0x70;
+// The keys the poll reads.
+enum class Key { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Escape };
 
-// Pointer state flags as the poll reads them: 0 hidden, exactly 1 shown, anything else neither.
-inline constexpr int kCursorHidden = 0;
-inline constexpr int kCursorShowing = 1;
+// Whether the system shows the pointer. Neither: the system reports some other state (a suppressed
+// pointer, for one).
+enum class PointerState { Hidden, Shown, Neither };
+
+// What handing an address to the system gave: whether it worked, and the system's own code for it.
+struct OpenResult {
+    bool succeeded = false;
+    std::intptr_t code = 0;
+};
 
 // Operating-system services. The program's units reach the system only through this interface.
 // Paths are UTF-8 text with "\" as the separator; a backend maps them to its own file system.
@@ -62,17 +65,17 @@ class Platform {
     // Blocks the calling thread: the sleep-and-spin pacing, and the wait for a file held elsewhere.
     virtual void Sleep(std::uint32_t ms) = 0;
 
-    virtual forms::Point CursorPos() = 0;  // throws PointerError
-    virtual int CursorFlags() = 0;         // a failed read counts as hidden
-    virtual bool KeyDown(int virtualKey) = 0;
+    virtual forms::Point CursorPos() = 0;    // throws PointerError
+    virtual PointerState CursorState() = 0;  // a failed read counts as hidden
+    virtual bool KeyDown(Key key) = 0;
     virtual forms::Size PrimaryScreenSize() = 0;
 
     // Takes the named lock without waiting. Any failure to create it lets the caller run as the only copy.
     virtual LockResult AcquireSingleInstance(const std::string& name,
                                              std::unique_ptr<InstanceLock>& held) = 0;
 
-    // A shell folder's path without a trailing "\"; empty when the shell cannot tell.
-    virtual std::string SpecialFolder(int folderId) = 0;
+    // The folder's path without a trailing "\"; empty when the system cannot tell.
+    virtual std::string SpecialFolder(Folder folder) = 0;
     // The full path of the running executable.
     virtual std::string ExeName() = 0;
 
@@ -90,6 +93,8 @@ class Platform {
     // order the file system returns them.
     virtual std::vector<std::string> ListVisibleFiles(const std::string& folder) = 0;
 
+    // The file name of a shortcut with this title, in the system's own form of a shortcut.
+    virtual std::string ShortcutFileName(const std::string& title) = 0;
     // The target stored in a shortcut file, environment variables unexpanded; empty when the file
     // cannot be read as a shortcut.
     virtual std::string ShortcutTarget(const std::string& linkPath) = 0;
@@ -97,8 +102,8 @@ class Platform {
     virtual bool SaveShortcut(const std::string& linkPath, const std::string& target,
                               const std::string& workingDirectory) = 0;
 
-    // Hands the address to the system's handler. Returns the shell's code: above 32 is success.
-    virtual std::intptr_t OpenUrl(const std::string& url) = 0;
+    // Hands the address to the system's handler.
+    virtual OpenResult OpenUrl(const std::string& url) = 0;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/held_files.h"
+#include "settings/held_file_retry.h"
 #include "settings/profile.h"
 
 namespace settings {
@@ -24,7 +24,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
     const std::string formatted = FormatProfileInteger(value);
     // Read and replace are tried again together, so that a retry never writes over a newer file.
-    platform::RetryWhileHeld(system_, [&] {
+    RetryWhileHeld(system_, [&] {
         const std::optional<std::string> text = system_.ReadFileBytes(path_);
         // A file that exists but cannot be read must not be replaced by one holding only this entry;
         // another program may hold it without read sharing for a moment.

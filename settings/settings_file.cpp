@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include <array>
+
 #include "settings/ini_file.h"
 
 namespace settings {
@@ -24,8 +26,8 @@ void WriteFixUp(IniFile& file, const char* key) {
 }  // namespace
 
 std::string ComputeDataDir(platform::Platform& system) {
-    std::string base = system.SpecialFolder(platform::kFolderPersonal);
-    if (base.empty()) base = system.SpecialFolder(platform::kFolderProfile);
+    std::string base = system.SpecialFolder(platform::Folder::Documents);
+    if (base.empty()) base = system.SpecialFolder(platform::Folder::Profile);
     if (base.empty()) base = FolderOf(system.ExeName());
     return base + kDataSubfolder;
 }
@@ -42,12 +44,16 @@ void EnsureDataDir(platform::Platform& system, const std::string& dataDir) {
     if (!system.DirectoryExists(dataDir)) system.ForceDirectories(dataDir);
 }
 
-std::optional<int> KeyIndexToVK(int index) {
-    if (index < 0 || index > 11) return std::nullopt;
-    return platform::kVkF1 + index;
+std::optional<platform::Key> KeyIndexToVK(int index) {
+    using platform::Key;
+    static constexpr std::array<Key, 12> kFunctionKeys{Key::F1, Key::F2,  Key::F3,  Key::F4,
+                                                       Key::F5, Key::F6,  Key::F7,  Key::F8,
+                                                       Key::F9, Key::F10, Key::F11, Key::F12};
+    if (index < 0 || index >= static_cast<int>(kFunctionKeys.size())) return std::nullopt;
+    return kFunctionKeys[static_cast<std::size_t>(index)];
 }
 
-void AssignKey(int& field, int index) {
+void AssignKey(std::optional<platform::Key>& field, int index) {
     if (const auto vk = KeyIndexToVK(index)) field = *vk;
 }
 
@@ -63,9 +69,9 @@ std::string FormatTenmetuTime(int seconds) {
 void LoadLiveSettings(platform::Platform& system, const std::string& dataDir, LiveSettings& live) {
     if (!SettingsFilePresent(system, dataDir)) {
         live.TenmetuTime = kDefaultTimeSeconds * 1000;
-        live.TenmetuKey = kVkF2;
-        live.GetLengthONKey = kVkF3;
-        live.GetLengthOFFKey = kVkF4;
+        live.TenmetuKey = platform::Key::F2;
+        live.GetLengthONKey = platform::Key::F3;
+        live.GetLengthOFFKey = platform::Key::F4;
         live.TimeTenmetuOn = true;
         live.KeyTenmetuOn = true;
         live.MoveLengthOn = false;
@@ -76,13 +82,13 @@ void LoadLiveSettings(platform::Platform& system, const std::string& dataDir, Li
     live.TenmetuTime = static_cast<std::uint32_t>(seconds) * 1000u;
     AssignKey(live.TenmetuKey, file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex));
     AssignKey(live.GetLengthONKey, file.ReadInteger(kSectionLength, kKeyOn, kDefaultOnKeyIndex));
-    if (live.TenmetuKey == kVkF3) {
-        live.GetLengthONKey = kVkF2;
+    if (live.TenmetuKey == platform::Key::F3) {
+        live.GetLengthONKey = platform::Key::F2;
         WriteFixUp(file, kKeyOn);
     }
     AssignKey(live.GetLengthOFFKey, file.ReadInteger(kSectionLength, kKeyOff, kDefaultOffKeyIndex));
-    if (live.TenmetuKey == kVkF4) {
-        live.GetLengthOFFKey = kVkF2;
+    if (live.TenmetuKey == platform::Key::F4) {
+        live.GetLengthOFFKey = platform::Key::F2;
         WriteFixUp(file, kKeyOff);
     }
     live.TimeTenmetuOn = file.ReadBool(kSectionTime, kKeyEnable, true);

@@ -24,18 +24,14 @@ inline constexpr int kDefaultKeyIndex = 1;
 inline constexpr int kDefaultOnKeyIndex = 2;
 inline constexpr int kDefaultOffKeyIndex = 3;
 
-inline constexpr int kVkF2 = 0x71;
-inline constexpr int kVkF3 = 0x72;
-inline constexpr int kVkF4 = 0x73;
-
 // The live settings the poll works with, filled at start and changed together with the file.
 struct LiveSettings {
     bool TimeTenmetuOn = false;
     bool KeyTenmetuOn = false;
-    std::uint32_t TenmetuTime = 0;  // milliseconds
-    int TenmetuKey = 0;             // virtual-key code, 0 = no key
-    int GetLengthONKey = 0;
-    int GetLengthOFFKey = 0;
+    std::uint32_t TenmetuTime = 0;            // milliseconds
+    std::optional<platform::Key> TenmetuKey;  // none: no key
+    std::optional<platform::Key> GetLengthONKey;
+    std::optional<platform::Key> GetLengthOFFKey;
     bool MoveLengthOn = false;
 };
 
@@ -49,9 +45,9 @@ bool SettingsFilePresent(platform::Platform& system, const std::string& dataDir)
 void EnsureDataDir(platform::Platform& system, const std::string& dataDir);
 
 // F1..F12 for the indexes 0..11; any other index has no key.
-std::optional<int> KeyIndexToVK(int index);
+std::optional<platform::Key> KeyIndexToVK(int index);
 // Sets the field to the index's key, or leaves it when the index has none.
-void AssignKey(int& field, int index);
+void AssignKey(std::optional<platform::Key>& field, int index);
 
 // "1分30秒" and the like; a part that is 0 is left out.
 std::string FormatTenmetuTime(int seconds);

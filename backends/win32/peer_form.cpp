@@ -11,8 +11,9 @@ namespace win32 {
 
 namespace {
 
-FormKind KindOf(const forms::FormDesign& design, bool isMain) {
-    if (isMain) return FormKind::Main;
+FormKind KindOf(const forms::Form& form) {
+    if (form.IsMainForm()) return FormKind::Main;
+    const forms::FormDesign& design = form.Design();
     switch (design.border) {
         case forms::BorderStyle::None:
             return design.blackIsTransparent ? FormKind::Marker : FormKind::Borderless;
@@ -112,11 +113,10 @@ LRESULT CALLBACK FormWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 FormWindow::FormWindow(Win32Toolkit& toolkit, forms::Form& form, FormWindow* mainWindow)
     : toolkit_(toolkit),
       form_(form),
-      kind_(KindOf(form.Design(), mainWindow == nullptr)),
+      kind_(KindOf(form)),
       style_(StyleOf(kind_, form.Design())),
       exStyle_(ExStyleOf(kind_)),
-      background_(SolidBrush(form.BackColor())),
-      backgroundColor_(form.BackColor()) {
+      background_(SolidBrush(form.BackColor())) {
     CreateNativeWindow(mainWindow ? mainWindow->Handle() : nullptr);
     toolkit_.AddForm(*this);
 }
@@ -202,8 +202,7 @@ void FormWindow::ApplyVisible() {
     HWND window = Handle();
     const bool visible = form_.Visible();
     switch (kind_) {
-        case FormKind::Main:
-            return;  // the program lives in the tray; its main window is never seen
+        case FormKind::Main:  // never told to show
         case FormKind::Marker:
         case FormKind::Borderless:
             ::ShowWindow(window, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
@@ -221,13 +220,9 @@ void FormWindow::ApplyVisible() {
 }
 
 void FormWindow::ApplyBackColor() {
-    const forms::Color color = form_.BackColor();
-    // The marker is told its colour on every poll of a flash; only a real change is worth a repaint.
-    if (color == backgroundColor_) return;
-    UniqueBrush brush = SolidBrush(color);
+    UniqueBrush brush = SolidBrush(form_.BackColor());
     if (!brush) return;
     background_ = std::move(brush);
-    backgroundColor_ = color;
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
@@ -248,16 +243,10 @@ bool FormWindow::PointerOverClient() const {
 }
 
 void FormWindow::SetEllipticRegion(int width, int height) {
-    // The distance display reshapes the marker on every poll; the same ellipse again is left as it is.
-    const SIZE size{width, height};
-    if (regionSize_ && regionSize_->cx == size.cx && regionSize_->cy == size.cy) return;
     UniqueRegion region(::CreateEllipticRgn(0, 0, width, height));
     if (!region) return;
     // From a successful call on, the region belongs to the system.
-    if (::SetWindowRgn(Handle(), region.get(), TRUE)) {
-        (void)region.release();
-        regionSize_ = size;
-    }
+    if (::SetWindowRgn(Handle(), region.get(), TRUE)) (void)region.release();
 }
 
 void FormWindow::MakeTopmostNoActivate() {

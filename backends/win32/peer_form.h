@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
 #include <tuple>
 
@@ -32,7 +31,7 @@ class ChildNotifications {
 
 // How a form's window is built, from its design and its place among the forms.
 enum class FormKind {
-    Main,    // the first form: never shown, owns the tray icon and every other form
+    Main,    // the main form: owns the tray icon and every other window
     Marker,  // borderless, colour-keyed, never activated
     Borderless,
     Dialog,  // fixed frame, caption and close button
@@ -45,7 +44,7 @@ class FormWindow final : public forms::FormPeer {
     static constexpr const wchar_t* kClassName = L"QuillmarkForm";
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // The first form becomes the main window; the others are owned by it.
+    // The main form's window owns the others' windows.
     FormWindow(Win32Toolkit& toolkit, forms::Form& form, FormWindow* mainWindow);
     ~FormWindow() override;
     FormWindow(const FormWindow&) = delete;
@@ -111,13 +110,11 @@ class FormWindow final : public forms::FormPeer {
     DWORD style_ = 0;
     DWORD exStyle_ = 0;
     UniqueBrush background_;
-    forms::Color backgroundColor_;
     std::map<FontKey, UniqueFont> fonts_;
     std::map<HWND, ChildNotifications*> children_;
     HWND lastFocus_ = nullptr;
     int nextControlId_ = 100;  // above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc
     OwnWindow window_;
-    std::optional<SIZE> regionSize_;
 };
 
 }  // namespace win32

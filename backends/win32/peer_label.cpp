@@ -62,7 +62,7 @@ forms::Size LabelWindow::MeasureText() {
 }
 
 forms::Color LabelWindow::BackgroundColor() const {
-    return label_.Opaque() ? label_.Background() : label_.Parent().BackColor();
+    return label_.PaintColor();
 }
 
 void LabelWindow::Repaint() {

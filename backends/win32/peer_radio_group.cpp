@@ -7,30 +7,6 @@
 
 namespace win32 {
 
-namespace {
-
-constexpr int kSideMargin = 8;
-constexpr int kBottomMargin = 4;
-
-}  // namespace
-
-std::vector<forms::Rect> RadioItemPlaces(forms::Size box, int captionHeight, int itemCount, int columns) {
-    std::vector<forms::Rect> places;
-    if (itemCount <= 0) return places;
-    const int columnCount = std::max(1, columns);
-    const int rows = (itemCount + columnCount - 1) / columnCount;
-    const int columnWidth = std::max(0, box.width - 2 * kSideMargin) / columnCount;
-    const int available = std::max(0, box.height - captionHeight - kBottomMargin);
-    const int rowHeight = available / rows;
-    const int top = captionHeight + (available % rows) / 2;
-    for (int item = 0; item < itemCount; ++item) {
-        const int column = item / rows;
-        const int row = item % rows;
-        places.push_back({kSideMargin + column * columnWidth, top + row * rowHeight, columnWidth, rowHeight});
-    }
-    return places;
-}
-
 RadioGroupPeer::RadioGroupPeer(FormWindow& parent, forms::RadioGroup& group)
     : parent_(parent), group_(group) {
     const DWORD visible = group.Visible() ? WS_VISIBLE : 0;
@@ -74,14 +50,10 @@ int RadioGroupPeer::CaptionHeight() const {
 }
 
 void RadioGroupPeer::Layout() {
-    const forms::Rect& bounds = group_.Bounds();
-    MoveChildWindow(box_.get(), bounds);
-    const auto places = RadioItemPlaces({bounds.width, bounds.height}, CaptionHeight(),
-                                        static_cast<int>(buttons_.size()), group_.Columns());
-    for (std::size_t item = 0; item < buttons_.size(); ++item) {
-        const forms::Rect& place = places[item];
-        MoveChildWindow(buttons_[item].get(),
-                        {bounds.left + place.left, bounds.top + place.top, place.width, place.height});
+    MoveChildWindow(box_.get(), group_.Bounds());
+    const std::vector<forms::Rect> places = group_.ItemPlaces(CaptionHeight());
+    for (std::size_t item = 0; item < buttons_.size() && item < places.size(); ++item) {
+        MoveChildWindow(buttons_[item].get(), places[item]);
     }
 }
 

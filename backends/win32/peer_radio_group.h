@@ -9,10 +9,6 @@
 
 namespace win32 {
 
-// Where the items of a radio group go inside its box: rows and columns filled column by column, evenly
-// spaced below the caption. Offsets are relative to the box's top-left corner.
-std::vector<forms::Rect> RadioItemPlaces(forms::Size box, int captionHeight, int itemCount, int columns);
-
 // A group box with its caption and one auto radio button per item. The buttons are children of the form,
 // next to the box, so that their clicks and the dialog keys reach the form.
 class RadioGroupPeer final : public forms::Peer, private ChildNotifications {

@@ -20,6 +20,17 @@ UniqueIcon LoadSmallMainIcon(HINSTANCE instance) {
                                         ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
 }
 
+forms::TrayEvent EventOf(UINT mouseMessage) {
+    switch (mouseMessage) {
+        case WM_LBUTTONUP:
+            return forms::TrayEvent::LeftUp;
+        case WM_RBUTTONUP:
+            return forms::TrayEvent::RightUp;
+        default:
+            return forms::TrayEvent::Other;
+    }
+}
+
 }  // namespace
 
 TrayIconPeer::TrayIconPeer(Win32Toolkit& toolkit, forms::TrayIcon& icon)
@@ -66,7 +77,7 @@ bool TrayIconPeer::Matches(HWND owner, UINT id) const {
 }
 
 void TrayIconPeer::OnNotification(UINT mouseMessage) {
-    icon_.UserMessage(static_cast<int>(mouseMessage));
+    icon_.UserEvent(EventOf(mouseMessage));
 }
 
 void TrayIconPeer::Restore(HWND owner) {

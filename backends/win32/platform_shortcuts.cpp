@@ -23,6 +23,10 @@ struct ShellLink {
 
 }  // namespace
 
+std::string Win32Platform::ShortcutFileName(const std::string& title) {
+    return title + ".lnk";
+}
+
 // SLGP_RAWPATH keeps environment variables such as %ProgramFiles% as they were stored.
 std::string Win32Platform::ShortcutTarget(const std::string& linkPath) {
     ShellLink shortcut;

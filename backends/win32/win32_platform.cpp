@@ -33,6 +33,26 @@ std::string WithoutTrailingBackslashes(std::string path) {
     return path;
 }
 
+int FolderId(platform::Folder folder) {
+    switch (folder) {
+        case platform::Folder::Documents:
+            return CSIDL_PERSONAL;
+        case platform::Folder::Startup:
+            return CSIDL_STARTUP;
+        case platform::Folder::Profile:
+            break;
+    }
+    return CSIDL_PROFILE;
+}
+
+// F1..F12 follow each other in both lists.
+int VirtualKey(platform::Key key) {
+    static_assert(static_cast<int>(platform::Key::F12) - static_cast<int>(platform::Key::F1) ==
+                  VK_F12 - VK_F1);
+    if (key == platform::Key::Escape) return VK_ESCAPE;
+    return VK_F1 + (static_cast<int>(key) - static_cast<int>(platform::Key::F1));
+}
+
 }  // namespace
 
 std::uint32_t Win32Platform::Ticks() {
@@ -49,16 +69,18 @@ forms::Point Win32Platform::CursorPos() {
     return {position.x, position.y};
 }
 
-int Win32Platform::CursorFlags() {
+// No flag is hidden and CURSOR_SHOWING alone is shown; any other combination (CURSOR_SUPPRESSED, for
+// one) is neither.
+platform::PointerState Win32Platform::CursorState() {
     CURSORINFO info{};
     info.cbSize = sizeof(CURSORINFO);
-    if (!::GetCursorInfo(&info)) return platform::kCursorHidden;
-    return static_cast<int>(info.flags);
+    if (!::GetCursorInfo(&info) || info.flags == 0) return platform::PointerState::Hidden;
+    return info.flags == CURSOR_SHOWING ? platform::PointerState::Shown : platform::PointerState::Neither;
 }
 
 // The global state, so that the keys work whichever program has the focus.
-bool Win32Platform::KeyDown(int virtualKey) {
-    return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+bool Win32Platform::KeyDown(platform::Key key) {
+    return (::GetAsyncKeyState(VirtualKey(key)) & 0x8000) != 0;
 }
 
 forms::Size Win32Platform::PrimaryScreenSize() {
@@ -78,9 +100,9 @@ platform::LockResult Win32Platform::AcquireSingleInstance(const std::string& nam
 }
 
 // Asks without CSIDL_FLAG_CREATE: looking a folder up must not create it.
-std::string Win32Platform::SpecialFolder(int folderId) {
+std::string Win32Platform::SpecialFolder(platform::Folder folder) {
     wchar_t path[MAX_PATH] = {};
-    if (::SHGetFolderPathW(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return {};
+    if (::SHGetFolderPathW(nullptr, FolderId(folder), nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return {};
     return WithoutTrailingBackslashes(Narrow(path));
 }
 
@@ -98,10 +120,12 @@ std::string Win32Platform::ExeName() {
     }
 }
 
-std::intptr_t Win32Platform::OpenUrl(const std::string& url) {
-    const HINSTANCE code =
+// The shell reports success with a code above 32.
+platform::OpenResult Win32Platform::OpenUrl(const std::string& url) {
+    const HINSTANCE result =
         ::ShellExecuteW(nullptr, L"open", Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<std::intptr_t>(code);
+    const auto code = reinterpret_cast<std::intptr_t>(result);
+    return {code > 32, code};
 }
 
 }  // namespace win32

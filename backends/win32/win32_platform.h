@@ -20,14 +20,14 @@ class Win32Platform : public platform::Platform {
     void Sleep(std::uint32_t ms) override;
 
     forms::Point CursorPos() override;
-    int CursorFlags() override;
-    bool KeyDown(int virtualKey) override;
+    platform::PointerState CursorState() override;
+    bool KeyDown(platform::Key key) override;
     forms::Size PrimaryScreenSize() override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;
 
-    std::string SpecialFolder(int folderId) override;
+    std::string SpecialFolder(platform::Folder folder) override;
     std::string ExeName() override;
 
     bool FileExists(const std::string& path) override;
@@ -38,11 +38,12 @@ class Win32Platform : public platform::Platform {
     bool RemoveFile(const std::string& path) override;
     std::vector<std::string> ListVisibleFiles(const std::string& folder) override;
 
+    std::string ShortcutFileName(const std::string& title) override;
     std::string ShortcutTarget(const std::string& linkPath) override;
     bool SaveShortcut(const std::string& linkPath, const std::string& target,
                       const std::string& workingDirectory) override;
 
-    std::intptr_t OpenUrl(const std::string& url) override;
+    platform::OpenResult OpenUrl(const std::string& url) override;
 };
 
 }  // namespace win32

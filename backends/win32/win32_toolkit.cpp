@@ -83,10 +83,9 @@ FormWindow& Win32Toolkit::WindowOf(const forms::Form& form) const {
     return **found;
 }
 
-// The first form's window is the program's main window.
 void Win32Toolkit::AddForm(FormWindow& window) {
     forms_.push_back(&window);
-    if (!mainWindow_) mainWindow_ = &window;
+    if (window.Form().IsMainForm()) mainWindow_ = &window;
 }
 
 void Win32Toolkit::RemoveForm(FormWindow& window) {

@@ -129,13 +129,13 @@ class StampingPlatform final : public win32::Win32Platform {
         ++tickReads;
         return Win32Platform::Ticks();
     }
-    bool KeyDown(int virtualKey) override {
+    bool KeyDown(platform::Key key) override {
         ++keyReads;
-        return Win32Platform::KeyDown(virtualKey);
+        return Win32Platform::KeyDown(key);
     }
-    int CursorFlags() override {
+    platform::PointerState CursorState() override {
         TheStamps().Add(TheStamps().polls);
-        return Win32Platform::CursorFlags();
+        return Win32Platform::CursorState();
     }
 };
 

@@ -31,14 +31,18 @@ TEST_F(AboutTest, OpeningTheAddressReportsFailuresWithTheCode) {
     ClickLink();
     EXPECT_EQ(system.openedUrls, std::vector<std::string>{kProjectUrl});
     EXPECT_TRUE(kit.boxes.empty());
+    // The system's word decides, whatever its code.
+    system.openUrl = [](const std::string&) { return platform::OpenResult{true, 5}; };
+    ClickLink();
+    EXPECT_TRUE(kit.boxes.empty());
 
-    system.openUrl = [](const std::string&) -> std::intptr_t { return 31; };
+    system.openUrl = [](const std::string&) { return platform::OpenResult{false, 31}; };
     ClickLink();
     ASSERT_EQ(kit.boxes.size(), 1u);
     EXPECT_EQ(kit.boxes[0].title, "クイルマーク");
     EXPECT_EQ(kit.boxes[0].text, "作者サイトへの接続に失敗しました。31");
 
-    system.openUrl = [](const std::string&) -> std::intptr_t { throw std::runtime_error("shell"); };
+    system.openUrl = [](const std::string&) -> platform::OpenResult { throw std::runtime_error("shell"); };
     ClickLink();
     ASSERT_EQ(kit.boxes.size(), 2u);
     EXPECT_EQ(kit.boxes[1].text, "作者サイトへの接続に失敗しました。0");

@@ -12,7 +12,7 @@ using fake::FakeSystem;
 
 class ShortcutTest : public fake::ProgramTest {
   protected:
-    std::string StartUp() const { return system.Folder(platform::kFolderStartup); }
+    std::string StartUp() const { return system.Folder(platform::Folder::Startup); }
     std::string InStartUp(const std::string& name) const { return StartUp() + "\\" + name; }
     bool Exists(const std::string& path) const { return std::filesystem::exists(FakeSystem::Native(path)); }
     void WriteLink(const std::string& name, const std::string& target) {
@@ -108,7 +108,7 @@ TEST_F(ShortcutTest, FailuresAreReportedAndTheCaptionStays) {
     EXPECT_EQ(Caption(), kUnregister);
     program.reset();
 
-    system.folders[platform::kFolderStartup] = temp.Path().string() + "\\missing";
+    system.folders[platform::Folder::Startup] = temp.Path().string() + "\\missing";
     Start();
     EXPECT_EQ(Caption(), kRegister);
     kit.boxes.clear();
@@ -119,7 +119,7 @@ TEST_F(ShortcutTest, FailuresAreReportedAndTheCaptionStays) {
 }
 
 TEST_F(ShortcutTest, UnresolvedStartUpFolderOffersToRegister) {
-    system.folders.erase(platform::kFolderStartup);
+    system.folders.erase(platform::Folder::Startup);
     Start();
     EXPECT_EQ(Caption(), kRegister);
     ClickStartUpItem();

@@ -6,14 +6,15 @@
 namespace {
 
 using fake::ProgramTest;
+using platform::Key;
 
 TEST_F(ProgramTest, StartsWithDefaultsAndWritesNothingWithoutSettingsFile) {
     system.cursor = {100, 100};
     Start();
     EXPECT_EQ(Form2->TenmetuTime, 30000u);
-    EXPECT_EQ(Form2->TenmetuKey, 0x71);
-    EXPECT_EQ(Form2->GetLengthONKey, 0x72);
-    EXPECT_EQ(Form2->GetLengthOFFKey, 0x73);
+    EXPECT_EQ(Form2->TenmetuKey, Key::F2);
+    EXPECT_EQ(Form2->GetLengthONKey, Key::F3);
+    EXPECT_EQ(Form2->GetLengthOFFKey, Key::F4);
     EXPECT_TRUE(Form2->TimeTenmetuOn);
     EXPECT_TRUE(Form2->KeyTenmetuOn);
     EXPECT_FALSE(Form2->MoveLengthOn);
@@ -99,31 +100,34 @@ struct LoadCase {
     const char* name;
     const char* file;
     std::uint32_t time;
-    int showKey, onKey, offKey;
+    std::optional<platform::Key> showKey, onKey, offKey;
     bool timeOn, keyOn, measuring;
     const char* fileAfterLoad;  // nullptr: unchanged
 };
 
 TEST_F(ProgramTest, LoadsLiveSettingsWithKeyFixUps) {
     const LoadCase cases[] = {
-        {"only measuring", "[UseMoveLength]\r\nEnable=1\r\n", 30000, 0x71, 0x72, 0x73, true, true, true,
+        {"only measuring", "[UseMoveLength]\r\nEnable=1\r\n", 30000, Key::F2, Key::F3, Key::F4, true, true,
+         true, nullptr},
+        {"zero time", "[TimeTenmetu]\r\nTime=0\r\n", 0, Key::F2, Key::F3, Key::F4, true, true, false,
          nullptr},
-        {"zero time", "[TimeTenmetu]\r\nTime=0\r\n", 0, 0x71, 0x72, 0x73, true, true, false, nullptr},
-        {"unclamped time", "[TimeTenmetu]\r\nTime=5\r\n", 5000, 0x71, 0x72, 0x73, true, true, false, nullptr},
-        {"negative time", "[TimeTenmetu]\r\nTime=-5\r\n", 0xFFFFEC78u, 0x71, 0x72, 0x73, true, true, false,
+        {"unclamped time", "[TimeTenmetu]\r\nTime=5\r\n", 5000, Key::F2, Key::F3, Key::F4, true, true, false,
          nullptr},
-        {"hex and blanks", "[timetenmetu]\r\ntime= 0x1E \r\nenable=2\r\n", 30000, 0x71, 0x72, 0x73, true,
-         true, false, nullptr},
+        {"negative time", "[TimeTenmetu]\r\nTime=-5\r\n", 0xFFFFEC78u, Key::F2, Key::F3, Key::F4, true, true,
+         false, nullptr},
+        {"hex and blanks", "[timetenmetu]\r\ntime= 0x1E \r\nenable=2\r\n", 30000, Key::F2, Key::F3, Key::F4,
+         true, true, false, nullptr},
         {"bad numbers", "[TimeTenmetu]\r\nTime=45s\r\nEnable=true\r\n[KeyTenmetu]\r\nEnable=0\r\n", 30000,
-         0x71, 0x72, 0x73, true, false, false, nullptr},
-        {"key out of range", "[KeyTenmetu]\r\nKey=12\r\n[GetLength]\r\nONKey=-1\r\n", 30000, 0, 0, 0x73, true,
-         true, false, nullptr},
-        {"on key fix-up", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n", 30000, 0x72, 0x71, 0x73,
-         true, true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=1\r\n"},
-        {"off key fix-up", "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=6\r\n", 30000, 0x73, 0x72, 0x71,
-         true, true, false, "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=1\r\n"},
-        {"on and off both F2", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n", 30000, 0x72, 0x71,
-         0x71, true, true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\nONKey=1\r\n"},
+         Key::F2, Key::F3, Key::F4, true, false, false, nullptr},
+        {"key out of range", "[KeyTenmetu]\r\nKey=12\r\n[GetLength]\r\nONKey=-1\r\n", 30000, std::nullopt,
+         std::nullopt, Key::F4, true, true, false, nullptr},
+        {"on key fix-up", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n", 30000, Key::F3, Key::F2,
+         Key::F4, true, true, false, "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=1\r\n"},
+        {"off key fix-up", "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=6\r\n", 30000, Key::F4, Key::F3,
+         Key::F2, true, true, false, "[KeyTenmetu]\r\nKey=3\r\n[GetLength]\r\nOFFKey=1\r\n"},
+        {"on and off both F2", "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n", 30000, Key::F3,
+         Key::F2, Key::F2, true, true, false,
+         "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\nONKey=1\r\n"},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +150,7 @@ TEST_F(ProgramTest, RefusedFixUpWriteKeepsValuesInHandAndStartsThePoll) {
     WriteSettings("[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n[UseMoveLength]\r\nEnable=1\r\n");
     MakeSettingsReadOnly();
     Start();
-    EXPECT_EQ(Form2->GetLengthONKey, 0x71);
+    EXPECT_EQ(Form2->GetLengthONKey, Key::F2);
     EXPECT_TRUE(Form2->MoveLengthOn);
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(ReadSettings(),
@@ -157,12 +161,12 @@ TEST_F(ProgramTest, RefusedFixUpWriteKeepsValuesInHandAndStartsThePoll) {
 }
 
 TEST_F(ProgramTest, DataFolderFallsBackWhenDocumentsCannotBeResolved) {
-    system.folders.erase(platform::kFolderPersonal);
+    system.folders.erase(platform::Folder::Documents);
     Start();
     EXPECT_EQ(Form1->DataDir, temp.Path().string() + "\\ユウナギ堂\\QuillmarkData");
     program.reset();
 
-    system.folders.erase(platform::kFolderProfile);
+    system.folders.erase(platform::Folder::Profile);
     system.exeName = "C:\\ツール\\ソフト\\quillmark.exe";
     Start();
     EXPECT_EQ(Form1->DataDir, "C:\\ツール\\ソフト\\ユウナギ堂\\QuillmarkData");

@@ -8,7 +8,7 @@ namespace {
 using fake::ProgramTest;
 
 std::vector<fake::MenuSnapshotItem> MenuAsShown(fake::FakeToolkit& kit) {
-    Form1->IconData.UserMessage(forms::kWmRButtonUp);
+    Form1->IconData.UserEvent(forms::TrayEvent::RightUp);
     return kit.lastPopupItems;
 }
 
@@ -92,14 +92,14 @@ TEST_F(ProgramTest, RefusedToggleWriteKeepsTheSwitchInMemoryOnly) {
 
 TEST_F(ProgramTest, LeftClickShowsTheDialogOnceAndLeavesAShownOneAlone) {
     Start();
-    Do([] { Form1->IconData.UserMessage(forms::kWmLButtonDown); });
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
     EXPECT_FALSE(Form4->Visible());
-    Do([] { Form1->IconData.UserMessage(forms::kWmLButtonUp); });
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
     EXPECT_TRUE(Form4->Visible());
     EXPECT_EQ(kit.foregroundCalls[Form4], 1);
     // A double click brings a second button-up: the dialog is shown once and not brought forward.
-    Do([] { Form1->IconData.UserMessage(forms::kWmLButtonDblClk); });
-    Do([] { Form1->IconData.UserMessage(forms::kWmLButtonUp); });
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
     EXPECT_EQ(kit.foregroundCalls[Form4], 1);
     EXPECT_EQ(kit.frontCalls[Form4], 0);
     // The menu item brings a shown dialog to the front.
@@ -114,11 +114,11 @@ TEST_F(ProgramTest, RightClickOpensTheMenuAtThePointerAlsoWithDialogsOpen) {
     EXPECT_TRUE(Form4->Visible());
     EXPECT_TRUE(Form5->Visible());
     system.cursor = {-300, 700};
-    Do([] { Form1->IconData.UserMessage(forms::kWmRButtonUp); });
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
     EXPECT_EQ(kit.lastPopupAt, (forms::Point{-300, 700}));
     EXPECT_EQ(kit.foregroundCalls[Form1], 3);
-    Do([] { Form1->IconData.UserMessage(forms::kWmMouseMove); });
-    Do([] { Form1->IconData.UserMessage(forms::kWmRButtonDown); });
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
     EXPECT_EQ(kit.foregroundCalls[Form1], 3);
 }
 

@@ -29,7 +29,10 @@ class FakeFormPeer : public forms::FormPeer {
   public:
     FakeFormPeer(FakeToolkit& kit, forms::Form& form, FakeSystem& system)
         : kit_(kit), form_(form), system_(system) {}
-    void Changed(forms::Prop) override {}
+    void Changed(forms::Prop what) override {
+        if (what == forms::Prop::BackColor) ++kit_.colourChanges[&form_];
+        if (what == forms::Prop::Visible) ++kit_.visibilityChanges[&form_];
+    }
     void SetEllipticRegion(int, int) override { ++kit_.regionsSet[&form_]; }
     void MakeTopmostNoActivate() override { ++kit_.topmostCalls[&form_]; }
     void BringToFront() override { ++kit_.frontCalls[&form_]; }
@@ -106,11 +109,11 @@ class FakeTrayPeer : public forms::TrayIconPeer {
 FakeSystem::FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks)
     : root_(std::move(root)), locks_(locks ? std::move(locks) : std::make_shared<LockTable>()) {
     const std::string base = root_.string();
-    folders[platform::kFolderPersonal] = base + "\\Documents";
-    folders[platform::kFolderProfile] = base;
-    folders[platform::kFolderStartup] = base + "\\StartUp";
-    std::filesystem::create_directories(Native(folders[platform::kFolderPersonal]));
-    std::filesystem::create_directories(Native(folders[platform::kFolderStartup]));
+    folders[platform::Folder::Documents] = base + "\\Documents";
+    folders[platform::Folder::Profile] = base;
+    folders[platform::Folder::Startup] = base + "\\StartUp";
+    std::filesystem::create_directories(Native(folders[platform::Folder::Documents]));
+    std::filesystem::create_directories(Native(folders[platform::Folder::Startup]));
 }
 
 std::filesystem::path FakeSystem::Native(const std::string& path) {
@@ -127,9 +130,9 @@ forms::Point FakeSystem::CursorPos() {
     return cursor;
 }
 
-bool FakeSystem::KeyDown(int virtualKey) {
+bool FakeSystem::KeyDown(platform::Key key) {
     ++keyReads;
-    return keysDown.count(virtualKey) != 0;
+    return keysDown.count(key) != 0;
 }
 
 platform::LockResult FakeSystem::AcquireSingleInstance(const std::string& name,
@@ -139,8 +142,8 @@ platform::LockResult FakeSystem::AcquireSingleInstance(const std::string& name,
     return platform::LockResult::Acquired;
 }
 
-std::string FakeSystem::SpecialFolder(int folderId) {
-    const auto found = folders.find(folderId);
+std::string FakeSystem::SpecialFolder(platform::Folder folder) {
+    const auto found = folders.find(folder);
     return found == folders.end() ? std::string() : found->second;
 }
 
@@ -173,7 +176,7 @@ bool FakeSystem::SaveShortcut(const std::string& linkPath, const std::string& ta
     return std::filesystem::exists(Native(linkPath));
 }
 
-std::intptr_t FakeSystem::OpenUrl(const std::string& url) {
+platform::OpenResult FakeSystem::OpenUrl(const std::string& url) {
     openedUrls.push_back(url);
     return openUrl(url);
 }

@@ -28,29 +28,33 @@ class FakeSystem : public platform::Platform {
 
     std::uint32_t now = 1000;
     forms::Point cursor{100, 100};
-    int cursorFlags = platform::kCursorShowing;
+    platform::PointerState cursorState = platform::PointerState::Shown;
     bool cursorReadFails = false;
-    std::set<int> keysDown;
+    std::set<platform::Key> keysDown;
     forms::Size screen{1920, 1080};
-    std::map<int, std::string> folders;  // shell folder id -> path ("\" separators)
+    std::map<platform::Folder, std::string> folders;  // path with "\" separators
     std::string exeName = "C:\\Tools\\Quillmark\\quillmark.exe";
-    std::function<std::intptr_t(const std::string&)> openUrl = [](const std::string&) { return 42; };
+    std::function<platform::OpenResult(const std::string&)> openUrl = [](const std::string&) {
+        return platform::OpenResult{true, 42};
+    };
     std::vector<std::string> openedUrls;
     std::vector<std::uint32_t> sleeps;
     int keyReads = 0;
 
-    std::string Folder(int id) const { return folders.at(id); }
+    std::string Folder(platform::Folder folder) const { return folders.at(folder); }
     static std::filesystem::path Native(const std::string& path);
 
     std::uint32_t Ticks() override { return now; }
     void Sleep(std::uint32_t ms) override;
     forms::Point CursorPos() override;
-    int CursorFlags() override { return cursorReadFails ? platform::kCursorHidden : cursorFlags; }
-    bool KeyDown(int virtualKey) override;
+    platform::PointerState CursorState() override {
+        return cursorReadFails ? platform::PointerState::Hidden : cursorState;
+    }
+    bool KeyDown(platform::Key key) override;
     forms::Size PrimaryScreenSize() override { return screen; }
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;
-    std::string SpecialFolder(int folderId) override;
+    std::string SpecialFolder(platform::Folder folder) override;
     std::string ExeName() override { return exeName; }
     bool FileExists(const std::string& path) override { return files_.FileExists(path); }
     bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
@@ -65,10 +69,11 @@ class FakeSystem : public platform::Platform {
     std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
         return files_.ListVisibleFiles(folder);
     }
+    std::string ShortcutFileName(const std::string& title) override { return title + ".lnk"; }
     std::string ShortcutTarget(const std::string& linkPath) override;
     bool SaveShortcut(const std::string& linkPath, const std::string& target,
                       const std::string& workingDirectory) override;
-    std::intptr_t OpenUrl(const std::string& url) override;
+    platform::OpenResult OpenUrl(const std::string& url) override;
 
     // Writes a shortcut file as SaveShortcut does, for arranging a test.
     static void WriteShortcut(const std::string& linkPath, const std::string& target,
@@ -128,6 +133,8 @@ class FakeToolkit : public forms::Toolkit {
     std::optional<forms::Point> lastPopupAt;
     std::vector<MenuSnapshotItem> lastPopupItems;
     std::map<const forms::Form*, int> regionsSet;
+    std::map<const forms::Form*, int> colourChanges;
+    std::map<const forms::Form*, int> visibilityChanges;
     std::map<const forms::Form*, int> topmostCalls;
     std::map<const forms::Form*, int> foregroundCalls;
     std::map<const forms::Form*, int> frontCalls;

@@ -56,7 +56,7 @@ class ProgramTest : public ::testing::Test {
     forms::Application& App() { return program->App(); }
 
     std::string DataDir() const {
-        return system.Folder(platform::kFolderPersonal) + "\\ユウナギ堂\\QuillmarkData";
+        return system.Folder(platform::Folder::Documents) + "\\ユウナギ堂\\QuillmarkData";
     }
     std::string SettingsFile() const { return DataDir() + "\\Settei.ini"; }
     std::filesystem::path NativeSettingsFile() const { return FakeSystem::Native(SettingsFile()); }
@@ -107,7 +107,7 @@ class ProgramTest : public ::testing::Test {
         auto& items = Form1->PopupMenu1.Items();
         const int index = static_cast<int>(std::find(items.begin(), items.end(), &item) - items.begin());
         kit.choosePopupItem = [index] { return index; };
-        Do([] { Form1->IconData.UserMessage(forms::kWmRButtonUp); });
+        Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
         kit.choosePopupItem = [] { return -1; };
     }
 };

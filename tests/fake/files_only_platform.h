@@ -23,14 +23,14 @@ class FilesOnlyPlatform : public platform::Platform {
     std::uint32_t Ticks() override { return now; }
     void Sleep(std::uint32_t ms) override { now += ms; }
     forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
-    int CursorFlags() override { return platform::kCursorHidden; }
-    bool KeyDown(int) override { return false; }
+    platform::PointerState CursorState() override { return platform::PointerState::Hidden; }
+    bool KeyDown(platform::Key) override { return false; }
     forms::Size PrimaryScreenSize() override { return {}; }
     platform::LockResult AcquireSingleInstance(const std::string&,
                                                std::unique_ptr<platform::InstanceLock>&) override {
         return platform::LockResult::Acquired;
     }
-    std::string SpecialFolder(int) override { return {}; }
+    std::string SpecialFolder(platform::Folder) override { return {}; }
     std::string ExeName() override { return {}; }
 
     bool FileExists(const std::string& path) override { return files_.FileExists(path); }
@@ -52,9 +52,10 @@ class FilesOnlyPlatform : public platform::Platform {
         return files_.ListVisibleFiles(folder);
     }
 
+    std::string ShortcutFileName(const std::string& title) override { return title; }
     std::string ShortcutTarget(const std::string&) override { return {}; }
     bool SaveShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
-    std::intptr_t OpenUrl(const std::string&) override { return 0; }
+    platform::OpenResult OpenUrl(const std::string&) override { return {}; }
 
   private:
     platform::PosixFiles files_;

@@ -14,8 +14,7 @@ namespace fake {
 namespace {
 
 constexpr std::uint32_t kIdleMs = 2000;  // Time=2 in the settings file
-constexpr int kShowKey = 0x71;           // F2
-constexpr int kEscape = 0x1B;
+constexpr platform::Key kShowKey = platform::Key::F2;
 constexpr int kStep = 3;  // pixels per move
 constexpr std::size_t kFaultsKept = 10;
 
@@ -42,7 +41,7 @@ class Scenario {
     explicit Scenario(std::uint32_t startTick) : system_(folder_.Path()), kit_(system_) {
         system_.now = startTick;
         const auto data =
-            FakeSystem::Native(system_.Folder(platform::kFolderPersonal)) / "ユウナギ堂" / "QuillmarkData";
+            FakeSystem::Native(system_.Folder(platform::Folder::Documents)) / "ユウナギ堂" / "QuillmarkData";
         std::filesystem::create_directories(data);
         std::ofstream(data / "Settei.ini", std::ios::binary)
             << "[TimeTenmetu]\r\nTime=2\r\n\r\n[UseMoveLength]\r\nEnable=1\r\n";
@@ -100,7 +99,7 @@ class Scenario {
             const bool pressKey = i == keyAt;
             const bool escape = i == 0 && random_() % 10 == 0;
             if (pressKey) system_.keysDown.insert(kShowKey);
-            if (escape) system_.keysDown.insert(kEscape);
+            if (escape) system_.keysDown.insert(platform::Key::Escape);
             const bool wasFlashing = Form2->Flashing();
             Turn();
             system_.keysDown.clear();

@@ -13,7 +13,8 @@ class Sheet : public forms::Form {
     explicit Sheet(forms::Application& app)
         : forms::Form(app, Design()),
           slider(*this, {0, 0, 100, 20}, {10, 600, 30, 1, 2, 1}),
-          group(*this, {0, 30, 100, 80}, {}, "keys", {"F1", "F2", "F3"}, 3, 1) {
+          group(*this, {0, 30, 100, 80}, {}, "keys", {"F1", "F2", "F3"}, 3, 1),
+          label(*this, {0, 0, 0, 0}, {}, "text", forms::clYellow, false) {
         slider.OnChange = [this] { ++sliderReports; };
         group.OnClick = [this] { ++groupReports; };
         OnShow = [this] {
@@ -29,6 +30,7 @@ class Sheet : public forms::Form {
     }
     forms::TrackBar slider;
     forms::RadioGroup group;
+    forms::Label label;
     int sliderReports = 0;
     int groupReports = 0;
     int showHandlerRuns = 0;
@@ -41,8 +43,12 @@ class ComponentTest : public ::testing::Test {
     fake::FakeSystem system{temp.Path()};
     fake::FakeToolkit kit{system};
     forms::Application app{kit, system};
+    forms::Form* mainForm = nullptr;
     Sheet* sheet = nullptr;
-    void SetUp() override { app.CreateForm(sheet); }
+    void SetUp() override {
+        app.CreateForm(mainForm, forms::FormDesign{});
+        app.CreateForm(sheet);
+    }
 };
 
 TEST_F(ComponentTest, SliderClampsProgramValuesAndReportsOnlyRealMoves) {
@@ -94,6 +100,81 @@ TEST_F(ComponentTest, ShowRunsHandlerFirstCentresOnceAndOnlyFrontsAVisibleForm) 
     EXPECT_EQ(sheet->showHandlerRuns, 2);
     EXPECT_EQ(sheet->Bounds().left, 5);  // where the user left it
     EXPECT_EQ(sheet->Bounds().top, 7);
+}
+
+TEST_F(ComponentTest, TheFirstFormIsTheMainFormAndStaysHidden) {
+    EXPECT_TRUE(mainForm->IsMainForm());
+    EXPECT_FALSE(sheet->IsMainForm());
+    mainForm->Show();
+    EXPECT_FALSE(mainForm->Visible());
+    EXPECT_EQ(kit.visibilityChanges[mainForm], 0);
+    EXPECT_EQ(kit.frontCalls[mainForm], 0);
+}
+
+TEST_F(ComponentTest, PeersHearOnlyOfARealChangeOfColourOrRegion) {
+    sheet->SetColor(sheet->BackColor());
+    EXPECT_EQ(kit.colourChanges[sheet], 0);
+    sheet->SetColor(forms::clRed);
+    sheet->SetColor(forms::clRed);
+    EXPECT_EQ(kit.colourChanges[sheet], 1);
+    EXPECT_EQ(sheet->BackColor(), forms::clRed);
+
+    const forms::Size regions[] = {{50, 50}, {50, 50}, {60, 60}, {60, 60}, {50, 50}};
+    for (const forms::Size& region : regions) sheet->SetEllipticRegion(region.width, region.height);
+    EXPECT_EQ(kit.regionsSet[sheet], 3);
+}
+
+TEST_F(ComponentTest, ATransparentLabelShowsTheFormsColourAnOpaqueOneItsOwn) {
+    sheet->SetColor(forms::clBlue);
+    EXPECT_EQ(sheet->label.PaintColor(), forms::clBlue);
+    forms::Label opaque(*sheet, {0, 0, 0, 0}, {}, "text", forms::clYellow);
+    EXPECT_EQ(opaque.PaintColor(), forms::clYellow);
+}
+
+TEST_F(ComponentTest, RadioItemsFillColumnByColumnBelowTheCaption) {
+    struct Case {
+        const char* name;
+        forms::Rect bounds;
+        int itemCount;
+        int columns;
+        int captionHeight;
+        std::vector<forms::Rect> places;
+    };
+    const Case cases[] = {
+        // The settings dialog's key groups: twelve keys in four columns of three rows.
+        {"twelve in four",
+         {8, 80, 369, 89},
+         12,
+         4,
+         13,
+         {{16, 93, 88, 24},
+          {16, 117, 88, 24},
+          {16, 141, 88, 24},
+          {104, 93, 88, 24},
+          {104, 117, 88, 24},
+          {104, 141, 88, 24},
+          {192, 93, 88, 24},
+          {192, 117, 88, 24},
+          {192, 141, 88, 24},
+          {280, 93, 88, 24},
+          {280, 117, 88, 24},
+          {280, 141, 88, 24}}},
+        // The second column is short; the rows' spare pixels go half above the first row.
+        {"five in two",
+         {0, 0, 116, 52},
+         5,
+         2,
+         10,
+         {{8, 11, 50, 12}, {8, 23, 50, 12}, {8, 35, 50, 12}, {58, 11, 50, 12}, {58, 23, 50, 12}}},
+        {"no columns counts as one", {0, 0, 50, 30}, 2, 0, 10, {{8, 10, 34, 8}, {8, 18, 34, 8}}},
+        {"no items", {0, 0, 50, 30}, 0, 2, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> items(static_cast<std::size_t>(c.itemCount), "item");
+        const forms::RadioGroup group(*sheet, c.bounds, {}, "keys", items, c.columns, -1);
+        EXPECT_EQ(group.ItemPlaces(c.captionHeight), c.places);
+    }
 }
 
 TEST_F(ComponentTest, ErrorsOfUserEventsGoToTheErrorPolicy) {

@@ -65,8 +65,6 @@ for i in $(seq 1 "$kills"); do
     sleep "$(awk -v m="$(delay_ms)" 'BEGIN { printf "%.3f", m / 1000 }')"
     kill -KILL "$writer_pid" 2>/dev/null
     wait "$writer_pid" 2>/dev/null
-    # Wine ends the process a moment after the signal; the file is looked at once it has gone
-    if [ "$mode" = wine ]; then "$E2E_WINESERVER" -w 2>/dev/null & sleep 0.05; kill $! 2>/dev/null; fi
     if [ -e "$target" ]; then cp "$target" "$snapshots/$i.ini"; else : >"$snapshots/$i.missing"; fi
     ls -A "$data" >"$snapshots/$i.list"
 done

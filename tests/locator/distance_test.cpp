@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr int kF2 = 0x71;
-constexpr int kF3 = 0x72;
-constexpr int kF4 = 0x73;
-constexpr int kEscape = 0x1B;
+constexpr platform::Key kF2 = platform::Key::F2;
+constexpr platform::Key kF3 = platform::Key::F3;
+constexpr platform::Key kF4 = platform::Key::F4;
+constexpr platform::Key kEscape = platform::Key::Escape;
 
 class DistanceTest : public fake::ProgramTest {
   protected:

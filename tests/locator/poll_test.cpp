@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kF2 = 0x71;
+constexpr platform::Key kF2 = platform::Key::F2;
 
 class PollTest : public fake::ProgramTest {
   protected:
@@ -69,17 +69,17 @@ TEST_F(PollTest, IdleFlashStartsAtTheFirstPollAfterTheIdleTime) {
 
 TEST_F(PollTest, HiddenPointerHoldsBackTheIdleFlashUntilShownAgain) {
     StartAt(1000, "[TimeTenmetu]\r\nTime=1\r\n");
-    system.cursorFlags = 0;
+    system.cursorState = platform::PointerState::Hidden;
     PollAt(5000);
     EXPECT_FALSE(Form2->Flashing());
-    system.cursorFlags = 1;
+    system.cursorState = platform::PointerState::Shown;
     PollAt(5100);
     EXPECT_TRUE(Form2->Flashing());
 }
 
 TEST_F(PollTest, SuppressedPointerNeitherFlashesNorHidesTheLabel) {
     StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n[UseMoveLength]\r\nEnable=1\r\n");
-    system.cursorFlags = 2;
+    system.cursorState = platform::PointerState::Neither;
     PollAt(1100);
     EXPECT_FALSE(Form2->Flashing());
     EXPECT_TRUE(Form2->LblMoveLength.Visible());
@@ -94,7 +94,7 @@ TEST_F(PollTest, ShowKeyStartsAFlashOnlyWhileThePointerRests) {
     system.cursor = {400, 400};
     PollAt(1100);
     EXPECT_FALSE(Form2->Flashing());
-    system.cursorFlags = 0;  // the key works with the pointer hidden
+    system.cursorState = platform::PointerState::Hidden;  // the key works with the pointer hidden
     PollAt(1200);
     EXPECT_TRUE(Form2->Flashing());
     EXPECT_EQ(Form2->Bounds().left, 410);
@@ -117,7 +117,7 @@ TEST_F(PollTest, FlashCyclesRedGreenBlueAndEndsWhenThePointerMoves) {
 
 TEST_F(PollTest, ModesThatAreOffOrHaveNoKeyNeverFlash) {
     StartAt(1000, "[TimeTenmetu]\r\nEnable=0\r\nTime=0\r\n[KeyTenmetu]\r\nKey=12\r\n");
-    system.keysDown = {kF2, 0};
+    system.keysDown = {kF2};
     for (std::uint32_t tick = 1100; tick < 5000; tick += 100) PollAt(tick);
     EXPECT_FALSE(Form2->Flashing());
 }

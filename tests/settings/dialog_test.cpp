@@ -9,7 +9,7 @@ constexpr const char* kDuplicateKeys = "各キーは別々のものを設定し�
 class DialogTest : public fake::ProgramTest {
   protected:
     void OpenDialog() {
-        Do([] { Form1->IconData.UserMessage(forms::kWmLButtonUp); });
+        Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
     }
     void UserClose() {
         Do([] { Form4->UserClose(); });
@@ -84,9 +84,9 @@ TEST_F(DialogTest, OkSavesAppliesAndRebuildsTheCaptions) {
               "[TimeTenmetu]\r\nTime=125\r\n\r\n[KeyTenmetu]\r\nKey=4\r\n\r\n[GetLength]\r\nONKey="
               "2\r\nOFFKey=11\r\n");
     EXPECT_EQ(Form2->TenmetuTime, 125000u);
-    EXPECT_EQ(Form2->TenmetuKey, 0x74);
-    EXPECT_EQ(Form2->GetLengthONKey, 0x72);
-    EXPECT_EQ(Form2->GetLengthOFFKey, 0x7B);
+    EXPECT_EQ(Form2->TenmetuKey, platform::Key::F5);
+    EXPECT_EQ(Form2->GetLengthONKey, platform::Key::F3);
+    EXPECT_EQ(Form2->GetLengthOFFKey, platform::Key::F12);
     EXPECT_EQ(Form1->MenuTimeTenmetu.Caption(), "マウス移動停止後2分5秒で位置を表示する(&T)");
     EXPECT_EQ(Form1->MenuKeyTenmetu.Caption(), "F5キーを押すと位置を表示する(&K)");
     EXPECT_TRUE(Form4->IsUnchanged());
@@ -131,7 +131,7 @@ TEST_F(DialogTest, DuplicateOrMissingKeysAreRefusedWithTheMessage) {
         EXPECT_FALSE(Form4->IsUnchanged());
     }
     EXPECT_FALSE(DataFolderExists());
-    EXPECT_EQ(Form2->TenmetuKey, 0x71);
+    EXPECT_EQ(Form2->TenmetuKey, platform::Key::F2);
     EXPECT_EQ(Form1->MenuKeyTenmetu.Caption(), "F2キーを押すと位置を表示する(&K)");
 }
 

@@ -1,14 +1,14 @@
-#include "platform/held_files.h"
+#include "settings/held_file_retry.h"
 
-namespace platform {
+namespace settings {
 
-void RetryWhileHeld(Platform& system, const std::function<void()>& operation) {
+void RetryWhileHeld(platform::Platform& system, const std::function<void()>& operation) {
     const std::uint32_t start = system.Ticks();
     for (;;) {
         try {
             operation();
             return;
-        } catch (const FileBusyError&) {
+        } catch (const platform::FileBusyError&) {
             // Unsigned difference: correct across the wrap of the tick counter.
             if (system.Ticks() - start >= kHeldFileGiveUpMs) throw;
         }
@@ -16,4 +16,4 @@ void RetryWhileHeld(Platform& system, const std::function<void()>& operation) {
     }
 }
 
-}  // namespace platform
+}  // namespace settings
