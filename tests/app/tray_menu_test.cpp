@@ -134,4 +134,25 @@ TEST_F(ProgramTest, EndDropsUnsavedDialogEditsWithoutAQuestion) {
     EXPECT_FALSE(DataFolderExists());
 }
 
+// The icon is added in TForm1's creation, and TForm2's creation dispatches pending messages, so the
+// user can click the icon before the settings dialog and the About box exist. Such clicks, and the
+// menu they would open, are dropped, not kept for later.
+TEST_F(ProgramTest, TrayClicksBeforeAllFormsExistAreIgnored) {
+    kit.choosePopupItem = [] { return 9; };  // バージョン情報(&V)
+    kit.Post([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
+    kit.Post([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
+    Start();
+    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(Form5->Visible());
+    EXPECT_FALSE(kit.lastPopupAt.has_value());
+    RunFor(1000);
+    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(Form5->Visible());
+
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
+    EXPECT_TRUE(Form4->Visible());
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
+    EXPECT_TRUE(Form5->Visible());
+}
+
 }  // namespace
