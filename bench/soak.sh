@@ -33,7 +33,8 @@ rss_log=$E2E_DIR/logs/rss.tsv
 actions_log=$E2E_DIR/logs/actions.tsv
 : >"$rss_log"
 : >"$actions_log"
-QM_BENCH_SECONDS=$((minutes * 60 + 600)) QM_BENCH_MESSAGES=0 QM_BENCH_RESOURCES=1 \
+# the program also ends by itself 2 minutes after the script, and writes its stamps, should 終了 fail
+QM_BENCH_SECONDS=$((minutes * 60 + 120)) QM_BENCH_MESSAGES=0 QM_BENCH_RESOURCES=1 \
     QM_BENCH_LOG="$(_e2e_winpath "$log")" start_and_wait_tray app || exit 1
 pid=$(app_pid app)
 t_start=$(date +%s)
@@ -70,7 +71,7 @@ settings_window() {
     tray_click 1 0
     w=$(wait_for_window "$QM_SETTINGS_TITLE" 5) || { note "settings window did not open"; return 1; }
     sleep 1
-    press_key_focused alt+F4 "$w"
+    inspect close "$QM_SETTINGS_TITLE" >/dev/null
     wait_window_gone "$QM_SETTINGS_TITLE" 5 || note "settings window did not close"
 }
 
@@ -82,7 +83,7 @@ about_box() {
     w=$(wait_for_window "$QM_ABOUT_TITLE" 5) || { note "About box did not open"; return 1; }
     printf '%s\t%s\n' "$t0" "$(raw_ms)" >>"$menus_log"
     sleep 1
-    press_key_focused alt+F4 "$w"
+    inspect close "$QM_ABOUT_TITLE" >/dev/null
     wait_window_gone "$QM_ABOUT_TITLE" 5 || note "About box did not close"
 }
 
@@ -111,7 +112,7 @@ if app_running app && m=$(tray_open_menu 3 0 10); then
     answers=yes
     menu_choose "$m" e
 fi
-rc=$(wait_app_exit app 30 2>/dev/null || echo "still running")
+rc=$(wait_app_exit app 200 2>/dev/null || echo "still running")
 
 mkdir -p "$root/bench/results"
 commit=$(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)

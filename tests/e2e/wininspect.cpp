@@ -8,6 +8,7 @@
 //   wininspect lnk PATH          target and working folder of a shell link
 //   wininspect cursor            the pointer position and state as Windows programs see them
 //   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
+//   wininspect close TITLE       ask the window titled TITLE to close, as its close box does
 //   wininspect hold PATH MS      hold the file open for MS milliseconds, reading and sharing only
 //                                reading, as a virus scanner does: "held EPOCH_MS", "released EPOCH_MS"
 //
@@ -455,6 +456,16 @@ int Pixels(int x, int y, int durationMs) {
     return 0;
 }
 
+int Close(const wchar_t* title) {
+    HWND w = FindTopLevel(title);
+    if (!w) {
+        Line(L"no window " + Quote(title));
+        return 2;
+    }
+    PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
 int Hold(const wchar_t* path, int durationMs) {
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -490,12 +501,13 @@ int wmain(int argc, wchar_t** argv) {
         Line(Format(L"%ld,%ld flags=%lu", p.x, p.y, (unsigned long)info.flags));
         return 0;
     }
+    if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"hold")) return Hold(argv[2], _wtoi(argv[3]));
     if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
         "usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
-        "pixels X Y MS | hold PATH MS\n",
+        "pixels X Y MS | close TITLE | hold PATH MS\n",
         stderr);
     return 1;
 }
