@@ -16,6 +16,7 @@ Form::Form(Application& app, FormDesign design)
 Form::~Form() = default;
 
 void Form::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
     caption_ = caption;
     peer_->Changed(Prop::Caption);
 }
@@ -34,6 +35,7 @@ void Form::SetColor(Color color) {
 }
 
 void Form::SetCursor(Cursor cursor) {
+    if (cursor == cursor_) return;
     cursor_ = cursor;
     peer_->Changed(Prop::Cursor);
 }

@@ -31,7 +31,7 @@ TEST_F(ProgramTest, StartsWithDefaultsAndWritesNothingWithoutSettingsFile) {
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(Form2->BackColor(), forms::clBlack);
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{110, 110, 50, 50}));
-    EXPECT_EQ(kit.regionsSet[Form2], 1);
+    EXPECT_EQ(kit.Heard(Form2, "Region"), 1);
     EXPECT_FALSE(Form2->LblMoveLength.Visible());
     EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
     EXPECT_TRUE(kit.boxes.empty());
@@ -54,7 +54,7 @@ TEST_F(ProgramTest, UnreadablePointerAtCreationStillShowsTheMarkerAndThePollPlac
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{10, 10, 50, 50}));
     EXPECT_EQ(Form2->BackColor(), forms::clBlack);
-    EXPECT_EQ(kit.regionsSet[Form2], 1);
+    EXPECT_EQ(kit.Heard(Form2, "Region"), 1);
 
     system.cursorReadFails = false;
     system.cursor = {300, 300};

@@ -96,15 +96,15 @@ TEST_F(ProgramTest, LeftClickShowsTheDialogOnceAndLeavesAShownOneAlone) {
     EXPECT_FALSE(Form4->Visible());
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
     EXPECT_TRUE(Form4->Visible());
-    EXPECT_EQ(kit.foregroundCalls[Form4], 1);
+    EXPECT_EQ(kit.Heard(Form4, "Foreground"), 1);
     // A double click brings a second button-up: the dialog is shown once and not brought forward.
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
-    EXPECT_EQ(kit.foregroundCalls[Form4], 1);
-    EXPECT_EQ(kit.frontCalls[Form4], 0);
+    EXPECT_EQ(kit.Heard(Form4, "Foreground"), 1);
+    EXPECT_EQ(kit.Heard(Form4, "Front"), 0);
     // The menu item brings a shown dialog to the front.
     ChooseMenuItem(Form1->MenuSettei);
-    EXPECT_EQ(kit.frontCalls[Form4], 1);
+    EXPECT_EQ(kit.Heard(Form4, "Front"), 1);
 }
 
 TEST_F(ProgramTest, RightClickOpensTheMenuAtThePointerAlsoWithDialogsOpen) {
@@ -116,10 +116,10 @@ TEST_F(ProgramTest, RightClickOpensTheMenuAtThePointerAlsoWithDialogsOpen) {
     system.cursor = {-300, 700};
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
     EXPECT_EQ(kit.lastPopupAt, (forms::Point{-300, 700}));
-    EXPECT_EQ(kit.foregroundCalls[Form1], 3);
+    EXPECT_EQ(kit.Heard(Form1, "Foreground"), 3);
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
-    EXPECT_EQ(kit.foregroundCalls[Form1], 3);
+    EXPECT_EQ(kit.Heard(Form1, "Foreground"), 3);
 }
 
 TEST_F(ProgramTest, EndDropsUnsavedDialogEditsWithoutAQuestion) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/toolkit.h"
@@ -92,12 +93,20 @@ struct Box {
     std::string text;
 };
 
+// One thing a component told its peer: a changed property ("Caption", "Bounds", "Visible",
+// "BackColor", "Font", "Cursor", "Position", "ItemIndex") or a call ("Region", "Topmost", "Front",
+// "Foreground").
+struct PeerReport {
+    const void* component;
+    std::string what;
+};
+
 struct MenuSnapshotItem {
     std::string caption;
     bool checked;
 };
 
-// A headless window system: peers keep what they were told, boxes are recorded and answered from a
+// A headless window system: peers record what they were told, boxes are recorded and answered from a
 // script, and waiting moves the fake clock.
 class FakeToolkit : public forms::Toolkit {
   public:
@@ -132,12 +141,14 @@ class FakeToolkit : public forms::Toolkit {
     std::function<int()> choosePopupItem = [] { return -1; };
     std::optional<forms::Point> lastPopupAt;
     std::vector<MenuSnapshotItem> lastPopupItems;
-    std::map<const forms::Form*, int> regionsSet;
-    std::map<const forms::Form*, int> colourChanges;
-    std::map<const forms::Form*, int> visibilityChanges;
-    std::map<const forms::Form*, int> topmostCalls;
-    std::map<const forms::Form*, int> foregroundCalls;
-    std::map<const forms::Form*, int> frontCalls;
+    std::vector<PeerReport> peerReports;  // in the order the peers heard them
+    void Report(const void* component, std::string what) {
+        peerReports.push_back({component, std::move(what)});
+    }
+    // How often the component's peer heard of this.
+    int Heard(const void* component, std::string_view what) const;
+    // Everything the component's peer heard, in order.
+    std::vector<std::string> HeardBy(const void* component) const;
     bool trayIconShown = false;
     int trayIconAdds = 0;
 

@@ -67,6 +67,7 @@ class Scenario {
         const int reads = system_.keyReads;
         program_->App().RunOneCycle();
         kit_.waits.clear();
+        kit_.peerReports.clear();
         const std::uint32_t period = system_.now - before;
         if (system_.now < before) ++report_.wraps;
         if (report_.polls == 0 || period < report_.shortestPeriodMs) report_.shortestPeriodMs = period;

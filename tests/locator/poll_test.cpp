@@ -64,7 +64,7 @@ TEST_F(PollTest, IdleFlashStartsAtTheFirstPollAfterTheIdleTime) {
     EXPECT_TRUE(Form2->Flashing());
     EXPECT_EQ(Form2->BackColor(), forms::clRed);
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{310, 310, 50, 50}));
-    EXPECT_EQ(kit.topmostCalls[Form2], 1);
+    EXPECT_EQ(kit.Heard(Form2, "Topmost"), 1);
 }
 
 TEST_F(PollTest, HiddenPointerHoldsBackTheIdleFlashUntilShownAgain) {
