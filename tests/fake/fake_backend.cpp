@@ -8,6 +8,7 @@
 #include "forms/form.h"
 #include "forms/menu.h"
 #include "forms/tray_icon.h"
+#include "platform/posix_files.h"
 
 namespace fake {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fake/posix_files_platform.h"
 #include "forms/toolkit.h"
 #include "platform/platform.h"
-#include "platform/posix_files.h"
 
 namespace fake {
 
@@ -23,7 +23,7 @@ using LockTable = std::set<std::string>;
 
 // A system with a clock, pointer and keys that the test moves by hand, and real files in a
 // temporary folder. Shortcuts are small text files that only this fake reads and writes.
-class FakeSystem : public platform::Platform {
+class FakeSystem : public PosixFilesPlatform {
   public:
     explicit FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks = nullptr);
 
@@ -57,19 +57,6 @@ class FakeSystem : public platform::Platform {
                                                std::unique_ptr<platform::InstanceLock>& held) override;
     std::string SpecialFolder(platform::Folder folder) override;
     std::string ExeName() override { return exeName; }
-    bool FileExists(const std::string& path) override { return files_.FileExists(path); }
-    bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
-    void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
-    std::optional<std::string> ReadFileBytes(const std::string& path) override {
-        return files_.ReadFileBytes(path);
-    }
-    void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
-        files_.ReplaceFileContents(path, bytes);
-    }
-    bool RemoveFile(const std::string& path) override { return files_.RemoveFile(path); }
-    std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
-        return files_.ListVisibleFiles(folder);
-    }
     std::string ShortcutFileName(const std::string& title) override { return title + ".lnk"; }
     std::string ShortcutTarget(const std::string& linkPath) override;
     bool SaveShortcut(const std::string& linkPath, const std::string& target,
@@ -84,7 +71,6 @@ class FakeSystem : public platform::Platform {
   private:
     std::filesystem::path root_;
     std::shared_ptr<LockTable> locks_;
-    platform::PosixFiles files_;
 };
 
 struct Box {

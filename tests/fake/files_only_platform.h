@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "fake/posix_files_platform.h"
 #include "platform/platform.h"
-#include "platform/posix_files.h"
 
 namespace fake {
 
-// Real files through PosixFiles and a clock that only sleeping moves; every other service is out of
+// Real files and a clock that only sleeping moves; every other service is out of
 // reach (the file tests and the kill test's writer need no more). The next `busyReplaces` replacements are
 // refused as held by another program.
-class FilesOnlyPlatform : public platform::Platform {
+class FilesOnlyPlatform : public PosixFilesPlatform {
   public:
     std::uint32_t now = 5000;
     int busyReplaces = 0;
@@ -33,32 +33,19 @@ class FilesOnlyPlatform : public platform::Platform {
     std::string SpecialFolder(platform::Folder) override { return {}; }
     std::string ExeName() override { return {}; }
 
-    bool FileExists(const std::string& path) override { return files_.FileExists(path); }
-    bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
-    void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
-    std::optional<std::string> ReadFileBytes(const std::string& path) override {
-        return files_.ReadFileBytes(path);
-    }
     void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
         ++replaceCalls;
         if (busyReplaces > 0) {
             --busyReplaces;
             throw platform::FileBusyError("held by another program: " + path);
         }
-        files_.ReplaceFileContents(path, bytes);
-    }
-    bool RemoveFile(const std::string& path) override { return files_.RemoveFile(path); }
-    std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
-        return files_.ListVisibleFiles(folder);
+        PosixFilesPlatform::ReplaceFileContents(path, bytes);
     }
 
     std::string ShortcutFileName(const std::string& title) override { return title; }
     std::string ShortcutTarget(const std::string&) override { return {}; }
     bool SaveShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
     platform::OpenResult OpenUrl(const std::string&) override { return {}; }
-
-  private:
-    platform::PosixFiles files_;
 };
 
 }  // namespace fake

@@ -8,6 +8,7 @@
 #include "app/Unit3.h"
 #include "app/program.h"
 #include "fake/fake_backend.h"
+#include "fake/temp_folder.h"
 #include "locator/Unit1.h"
 
 namespace fake {
@@ -17,24 +18,6 @@ constexpr std::uint32_t kIdleMs = 2000;  // Time=2 in the settings file
 constexpr platform::Key kShowKey = platform::Key::F2;
 constexpr int kStep = 3;  // pixels per move
 constexpr std::size_t kFaultsKept = 10;
-
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-long-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 class Scenario {
   public:
@@ -142,7 +125,7 @@ class Scenario {
         }
     }
 
-    ScratchFolder folder_;
+    TempFolder folder_;
     FakeSystem system_;
     FakeToolkit kit_;
     std::unique_ptr<Program> program_;
