@@ -3,7 +3,8 @@
 # rate, the corpus it grew and the peak memory to bench/results/fuzz-long.md; a crash fails the run
 # and keeps the input (tests/fuzz/run_fuzz.sh names it).
 #
-#   bash bench/fuzz_long.sh [SECONDS]      (default 1200)
+#   bash bench/fuzz_long.sh [SECONDS]      (default 1200; inputs up to 1024 bytes, which hold files of
+#                                           a dozen sections, so that the runs stay short)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,7 @@ trap 'rm -f "$log"' EXIT
 
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
 status=0
-bash "$root/tests/fuzz/run_fuzz.sh" "$seconds" >"$log" 2>&1 || status=$?
+QM_FUZZ_MAX_LEN=${QM_FUZZ_MAX_LEN:-1024} bash "$root/tests/fuzz/run_fuzz.sh" "$seconds" >"$log" 2>&1 || status=$?
 
 stat() { awk -v k="stat::$1:" '$1 == k { print $2 }' "$log" | tail -1; }
 runs=$(stat number_of_executed_units)
@@ -26,7 +27,8 @@ mkdir -p "$root/bench/results"
 {
     echo "# The profile fuzzer, long run"
     echo
-    echo "Started $started, $seconds s asked, on a 2-core machine shared with other work."
+    echo "Started $started, $seconds s asked, inputs up to ${QM_FUZZ_MAX_LEN:-1024} bytes, on a 2-core machine"
+    echo "shared with other work."
     echo
     echo "| result | executions | per second | coverage (edges) | corpus (entries/bytes) | peak RSS |"
     echo "|---|---|---|---|---|---|"
