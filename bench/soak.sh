@@ -41,7 +41,10 @@ t_start=$(date +%s)
 t_end=$((t_start + minutes * 60))
 
 menus_log=$E2E_DIR/logs/menus.tsv
+dialogs_log=$E2E_DIR/logs/dialogs.tsv
 : >"$menus_log"
+: >"$dialogs_log"
+commit=$(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)
 raw_ms() { python3 -c 'import time; print(int(time.clock_gettime(time.CLOCK_MONOTONIC_RAW) * 1000))'; }
 note() { printf '%s\t%s\n' "$(($(date +%s) - t_start))" "$1" >>"$actions_log"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null; }
@@ -67,12 +70,14 @@ menu_and_escape() {
 }
 
 settings_window() {
-    local w
+    local w t0
+    t0=$(raw_ms)
     tray_click 1 0
     w=$(wait_for_window "$QM_SETTINGS_TITLE" 5) || { note "settings window did not open"; return 1; }
     sleep 1
     inspect close "$QM_SETTINGS_TITLE" >/dev/null
     wait_window_gone "$QM_SETTINGS_TITLE" 5 || note "settings window did not close"
+    printf '%s\t%s\n' "$t0" "$(raw_ms)" >>"$dialogs_log"
 }
 
 about_box() {
@@ -83,8 +88,10 @@ about_box() {
     w=$(wait_for_window "$QM_ABOUT_TITLE" 5) || { note "About box did not open"; return 1; }
     printf '%s\t%s\n' "$t0" "$(raw_ms)" >>"$menus_log"
     sleep 1
+    t0=$(raw_ms)
     inspect close "$QM_ABOUT_TITLE" >/dev/null
     wait_window_gone "$QM_ABOUT_TITLE" 5 || note "About box did not close"
+    printf '%s\t%s\n' "$t0" "$(raw_ms)" >>"$dialogs_log"
 }
 
 cycle=0
@@ -115,12 +122,11 @@ fi
 rc=$(wait_app_exit app 200 2>/dev/null || echo "still running")
 
 mkdir -p "$root/bench/results"
-commit=$(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)
 warm=$((minutes * 15 < 120 ? minutes * 15 : 120))   # warm-up seconds: a quarter of the run, at most 2 min
-python3 - "$log" "$rss_log" "$actions_log" "$minutes" "$cycle" "$answers" "$rc" "$warm" "$menus_log" "$commit" \
+python3 - "$log" "$rss_log" "$actions_log" "$minutes" "$cycle" "$answers" "$rc" "$warm" "$menus_log" "$commit" "$dialogs_log" \
     >"$root/bench/results/soak.md" <<'PY'
 import statistics, sys
-log, rss_log, actions_log, minutes, cycles, answers, rc, warm_s, menus_log, commit = sys.argv[1:]
+log, rss_log, actions_log, minutes, cycles, answers, rc, warm_s, menus_log, commit, dialogs_log = sys.argv[1:]
 warm_s = int(warm_s)
 polls, gdi, windows = [], [], []
 for line in open(log):
@@ -130,11 +136,16 @@ for line in open(log):
     elif parts[0] == "windows": windows.append((float(parts[1]) / 1000, int(parts[2])))
 # a menu's modal loop, from the click that opens it to a little after it closed
 menus = [(int(a), int(b) + 300) for a, b in (l.split("\t") for l in open(menus_log))]
+# the settings window or the About box being opened or closed (not modal: the polls go on)
+dialogs = [(int(a), int(b) + 300) for a, b in (l.split("\t") for l in open(dialogs_log))]
 start = polls[0] if polls else 0
 warm = start + warm_s * 1000
 
+def overlaps(a, b, spans):
+    return any(a < e_out and b > e_in for e_in, e_out in spans)
+
 def in_menu(a, b):
-    return any(a < e_out and b > e_in for e_in, e_out in menus)
+    return overlaps(a, b, menus)
 
 intervals = [(b - a) for a, b in zip(polls, polls[1:]) if a >= start + 5_000 and not in_menu(a, b)]
 modal = [(b - a) for a, b in zip(polls, polls[1:]) if in_menu(a, b)]
@@ -167,6 +178,9 @@ print()
 print(f"- polls: {len(polls)}; interval outside modal loops: median {statistics.median(intervals):.1f} ms, "
       f"p99 {pct(intervals, 99):.1f} ms, max {max(intervals):.1f} ms; "
       f"intervals over 250 ms: {sum(1 for v in intervals if v > 250)}")
+long_gaps = [(a, b) for a, b in zip(polls, polls[1:]) if a >= start + 5_000 and b - a > 250 and not in_menu(a, b)]
+print(f"- of those, while the settings window or the About box was opened or closed: "
+      f"{sum(1 for a, b in long_gaps if overlaps(a, b, dialogs))}")
 print(f"- popup menu modal loops: {len(menus)}; longest poll gap across one: "
       f"{max(modal) if modal else 0:.0f} ms")
 print(f"- still answers at the end: {answers} (the menu opened); 終了 ended it with exit code {rc}")
