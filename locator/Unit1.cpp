@@ -63,7 +63,8 @@ forms::Point TForm2::PointerOrScreenCorner() {
 
 void TForm2::ShowPosition() {
     platform::Platform& system = App().System();
-    SetPosition(locator::PlaceMarker({Width(), Height()}, system.CursorPos(), system.PrimaryScreenSize()));
+    const forms::Point pointer = system.CursorPos();
+    SetPosition(locator::PlaceMarker({Width(), Height()}, pointer, system.MonitorBounds(pointer)));
     MakeTopmostNoActivate();
     TenmetuStartTick = system.Ticks();
 }
@@ -72,8 +73,10 @@ float TForm2::Distance(forms::Point p, forms::Point q) const {
     return locator::Distance(p, q);
 }
 
+// Down now, or pressed and maybe released again since the last poll: a tap between two polls counts
+// as down once.
 bool TForm2::KeyDown(std::optional<platform::Key> key) {
-    return key && App().System().KeyDown(*key);
+    return key && (pressedSinceLastPoll_.Contains(*key) || App().System().KeyDown(*key));
 }
 
 void TForm2::ApplicationEvents1Idle(bool& done) {
@@ -91,9 +94,10 @@ void TForm2::ApplicationEvents1Idle(bool& done) {
         if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(RemainingBeforePoll(now));
         return;
     }
+    const bool previousPollRecent = locator::TickDistance(now, LastPollTick) <= locator::kPressesKeptAcrossMs;
     LastPollTick = now;
     if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(locator::kPollPeriodMs);
-    Poll();
+    Poll(previousPollRecent);
     PaceAfterPoll();
 }
 
@@ -103,12 +107,16 @@ std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
     return locator::kPollPeriodMs - static_cast<std::uint32_t>(elapsed);
 }
 
-void TForm2::Poll() {
+void TForm2::Poll(bool previousPollRecent) {
     platform::Platform& system = App().System();
+    pressedSinceLastPoll_ = system.TakeKeyPresses();
+    if (!previousPollRecent) pressedSinceLastPoll_ = {};
     SwitchMeasuringByKeys();
-    const platform::PointerState state = system.CursorState();
+    const platform::PointerReading reading = system.ReadPointer();
+    const platform::PointerState state = reading.state;
     if (state == platform::PointerState::Hidden) LblMoveLength.SetVisible(false);
-    const forms::Point pointer = system.CursorPos();
+    if (!reading.position) throw platform::PointerError("the pointer position cannot be read");
+    const forms::Point pointer = *reading.position;
     if (pointer == LastPos) {
         if (MoveLengthOn && state == platform::PointerState::Shown) ShowDistance(pointer);
         const std::int32_t idle = locator::TickDistance(system.Ticks(), LastMoveTick);
@@ -135,7 +143,7 @@ void TForm2::ShowDistance(forms::Point pointer) {
     LblMoveLength.SetVisible(true);
     const int side = LblMoveLength.Width() + 50;
     const forms::Point topLeft =
-        locator::PlaceMarker({side, side}, pointer, App().System().PrimaryScreenSize());
+        locator::PlaceMarker({side, side}, pointer, App().System().MonitorBounds(pointer));
     SetBounds({topLeft.x, topLeft.y, side, side});
     SetEllipticRegion(side, side);
     MakeTopmostNoActivate();

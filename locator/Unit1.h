@@ -36,7 +36,7 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
 
   private:
     forms::Point PointerOrScreenCorner();
-    void Poll();
+    void Poll(bool previousPollRecent);
     std::uint32_t RemainingBeforePoll(std::uint32_t now) const;
     void SwitchMeasuringByKeys();
     void ShowDistance(forms::Point pointer);
@@ -53,6 +53,7 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     std::uint32_t LastMoveTick = 0;
     std::uint32_t TenmetuStartTick = 0;
     bool TenmetuNow = false;
+    platform::KeySet pressedSinceLastPoll_;
 };
 
 extern TForm2* Form2;

@@ -11,10 +11,11 @@ std::int32_t TickDistance(std::uint32_t a, std::uint32_t b) {
     return difference < 0 ? -difference : difference;
 }
 
-forms::Point PlaceMarker(forms::Size window, forms::Point pointer, forms::Size screen) {
-    const int left = pointer.x > screen.width - window.width ? pointer.x - window.width + 10 : pointer.x + 10;
-    const int top =
-        pointer.y > screen.height - window.height ? pointer.y - window.height + 10 : pointer.y + 10;
+forms::Point PlaceMarker(forms::Size window, forms::Point pointer, forms::Rect monitor) {
+    const int right = monitor.left + monitor.width;
+    const int bottom = monitor.top + monitor.height;
+    const int left = pointer.x > right - window.width ? pointer.x - window.width + 10 : pointer.x + 10;
+    const int top = pointer.y > bottom - window.height ? pointer.y - window.height + 10 : pointer.y + 10;
     return {left, top};
 }
 

@@ -44,6 +44,19 @@ enum class Folder { Documents, Startup, Profile };
 // The keys the poll reads.
 enum class Key { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Escape };
 
+// A set of the program's keys.
+class KeySet {
+  public:
+    void Add(Key key) { bits_ = static_cast<std::uint16_t>(bits_ | Bit(key)); }
+    void Remove(Key key) { bits_ = static_cast<std::uint16_t>(bits_ & ~Bit(key)); }
+    bool Contains(Key key) const { return (bits_ & Bit(key)) != 0; }
+    friend bool operator==(const KeySet&, const KeySet&) = default;
+
+  private:
+    static unsigned Bit(Key key) { return 1u << static_cast<unsigned>(key); }
+    std::uint16_t bits_ = 0;
+};
+
 // Whether the system shows the pointer. Neither: the system reports some other state (a suppressed
 // pointer, for one).
 enum class PointerState { Hidden, Shown, Neither };
@@ -52,6 +65,12 @@ enum class PointerState { Hidden, Shown, Neither };
 struct OpenResult {
     bool succeeded = false;
     std::intptr_t code = 0;
+};
+
+// The pointer's state and place from one read. A failed read gives a hidden pointer and no place.
+struct PointerReading {
+    PointerState state = PointerState::Hidden;
+    std::optional<forms::Point> position;
 };
 
 // Operating-system services. The program's units reach the system only through this interface.
@@ -65,10 +84,20 @@ class Platform {
     // Blocks the calling thread: the sleep-and-spin pacing, and the wait for a file held elsewhere.
     virtual void Sleep(std::uint32_t ms) = 0;
 
-    virtual forms::Point CursorPos() = 0;    // throws PointerError
-    virtual PointerState CursorState() = 0;  // a failed read counts as hidden
+    virtual forms::Point CursorPos() = 0;  // throws PointerError
+    // State and place together, so that a poll asks the system about the pointer only once.
+    virtual PointerReading ReadPointer() = 0;
+    // Whether the key is down now, whichever program has the focus.
     virtual bool KeyDown(Key key) = 0;
-    virtual forms::Size PrimaryScreenSize() = 0;
+    // The keys pressed since the previous call, whichever program has the focus: every key that went
+    // down at least once in that time, also when it is up again. A press counts once however long the
+    // key is held (auto-repeat adds nothing). The call empties the set. A backend may start listening at
+    // the first call, which then reports nothing. Only presses of these keys are kept, never anything
+    // else that was typed. A system that cannot see presses returns the empty set.
+    virtual KeySet TakeKeyPresses() = 0;
+    // The full rectangle (not the work area) of the monitor that holds the point, or of the nearest
+    // monitor when none does. The primary monitor's top-left corner is (0, 0).
+    virtual forms::Rect MonitorBounds(forms::Point point) = 0;
 
     // Takes the named lock without waiting. Any failure to create it lets the caller run as the only copy.
     virtual LockResult AcquireSingleInstance(const std::string& name,

@@ -4,9 +4,12 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <system_error>
 #include <utility>
 
+#include "backends/win32/keys.h"
 #include "backends/win32/platform_handles.h"
+#include "backends/win32/raw_key_presses.h"
 #include "backends/win32/text.h"
 
 namespace win32 {
@@ -45,15 +48,10 @@ int FolderId(platform::Folder folder) {
     return CSIDL_PROFILE;
 }
 
-// F1..F12 follow each other in both lists.
-int VirtualKey(platform::Key key) {
-    static_assert(static_cast<int>(platform::Key::F12) - static_cast<int>(platform::Key::F1) ==
-                  VK_F12 - VK_F1);
-    if (key == platform::Key::Escape) return VK_ESCAPE;
-    return VK_F1 + (static_cast<int>(key) - static_cast<int>(platform::Key::F1));
-}
-
 }  // namespace
+
+Win32Platform::Win32Platform() = default;
+Win32Platform::~Win32Platform() = default;
 
 std::uint32_t Win32Platform::Ticks() {
     return ::timeGetTime();
@@ -70,12 +68,16 @@ forms::Point Win32Platform::CursorPos() {
 }
 
 // No flag is hidden and CURSOR_SHOWING alone is shown; any other combination (CURSOR_SUPPRESSED, for
-// one) is neither.
-platform::PointerState Win32Platform::CursorState() {
+// one) is neither. Under Wine every pointer query is a round trip to the server, so the place comes
+// from the same call.
+platform::PointerReading Win32Platform::ReadPointer() {
     CURSORINFO info{};
     info.cbSize = sizeof(CURSORINFO);
-    if (!::GetCursorInfo(&info) || info.flags == 0) return platform::PointerState::Hidden;
-    return info.flags == CURSOR_SHOWING ? platform::PointerState::Shown : platform::PointerState::Neither;
+    if (!::GetCursorInfo(&info)) return {};
+    const platform::PointerState state = info.flags == 0                ? platform::PointerState::Hidden
+                                         : info.flags == CURSOR_SHOWING ? platform::PointerState::Shown
+                                                                        : platform::PointerState::Neither;
+    return {state, forms::Point{info.ptScreenPos.x, info.ptScreenPos.y}};
 }
 
 // The global state, so that the keys work whichever program has the focus.
@@ -83,8 +85,30 @@ bool Win32Platform::KeyDown(platform::Key key) {
     return (::GetAsyncKeyState(VirtualKey(key)) & 0x8000) != 0;
 }
 
-forms::Size Win32Platform::PrimaryScreenSize() {
-    return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+// The service starts with the first poll, on the thread whose message loop delivers its input. A
+// system that refuses it leaves the key state alone to count.
+platform::KeySet Win32Platform::TakeKeyPresses() {
+    if (!keyPressesTried_) {
+        keyPressesTried_ = true;
+        try {
+            keyPresses_ = std::make_unique<RawKeyPresses>(::GetModuleHandleW(nullptr));
+        } catch (const std::system_error&) {
+            keyPresses_.reset();
+        }
+    }
+    return keyPresses_ ? keyPresses_->Take() : platform::KeySet{};
+}
+
+forms::Rect Win32Platform::MonitorBounds(forms::Point point) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(MONITORINFO);
+    const HMONITOR monitor = ::MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONEAREST);
+    if (!::GetMonitorInfoW(monitor, &info)) {
+        // A monitor that cannot be described (unplugged at this moment): the primary screen.
+        return {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const RECT& r = info.rcMonitor;
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 // The name lives in the logon session's namespace, so other users' sessions run their own copy.

@@ -12,17 +12,25 @@
 
 namespace win32 {
 
+class RawKeyPresses;
+
 // The operating-system services over the Win32 W functions and the shell's COM objects. The shortcut
 // services need a COM apartment on the calling thread (see ComApartment).
 class Win32Platform : public platform::Platform {
   public:
+    Win32Platform();
+    ~Win32Platform() override;
+    Win32Platform(const Win32Platform&) = delete;
+    Win32Platform& operator=(const Win32Platform&) = delete;
+
     std::uint32_t Ticks() override;
     void Sleep(std::uint32_t ms) override;
 
     forms::Point CursorPos() override;
-    platform::PointerState CursorState() override;
+    platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
-    forms::Size PrimaryScreenSize() override;
+    platform::KeySet TakeKeyPresses() override;
+    forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;
@@ -44,6 +52,10 @@ class Win32Platform : public platform::Platform {
                       const std::string& workingDirectory) override;
 
     platform::OpenResult OpenUrl(const std::string& url) override;
+
+  private:
+    bool keyPressesTried_ = false;
+    std::unique_ptr<RawKeyPresses> keyPresses_;
 };
 
 }  // namespace win32

@@ -39,6 +39,23 @@ no_data_written() {
 }
 check "no Settei.ini and no ユウナギ堂 folder after the start" no_data_written
 
+# Wine ignores GDI scaling; on Windows it keeps the text of the DPI-unaware program sharp when scaled.
+manifest_scaling() {
+    python3 - "$QM_EXE" <<'PY'
+import sys, xml.etree.ElementTree as ET
+data = open(sys.argv[1], "rb").read()
+start = data.find(b"<assembly")
+end = data.find(b"</assembly>", start)
+if start < 0 or end < 0:
+    sys.exit("no manifest in the program")
+root = ET.fromstring(data[start:end + len(b"</assembly>")])
+settings = {e.tag.split("}")[1]: (e.text or "").strip() for e in root.iter() if e.tag.endswith(("}dpiAware", "}gdiScaling"))}
+print(settings)
+sys.exit(0 if settings == {"dpiAware": "false", "gdiScaling": "true"} else 1)
+PY
+}
+check "the embedded manifest stays DPI-unaware and asks for GDI scaling" manifest_scaling
+
 # A second copy.
 start_app app2
 box=$(wait_for_window "$QM_TITLE" 15)

@@ -59,7 +59,8 @@ class FakeFormPeer : public forms::FormPeer {
     void BringToFront() override { kit_.Report(&form_, "Front"); }
     void SetForeground() override { kit_.Report(&form_, "Foreground"); }
     forms::Point CentredPosition() override {
-        return {(system_.screen.width - form_.Width()) / 2, (system_.screen.height - form_.Height()) / 2};
+        const forms::Rect& primary = system_.monitors.front();
+        return {(primary.width - form_.Width()) / 2, (primary.height - form_.Height()) / 2};
     }
 
   private:
@@ -155,8 +156,32 @@ void FakeSystem::Sleep(std::uint32_t ms) {
 }
 
 forms::Point FakeSystem::CursorPos() {
+    ++pointerReads;
     if (cursorReadFails) throw platform::PointerError("pointer unavailable");
     return cursor;
+}
+
+platform::PointerReading FakeSystem::ReadPointer() {
+    ++pointerReads;
+    if (cursorReadFails) return {};
+    return {cursorState, cursor};
+}
+
+// As the window system does it: right and bottom edges are exclusive; a point outside every monitor
+// belongs to the nearest one.
+forms::Rect FakeSystem::MonitorBounds(forms::Point point) {
+    const auto gap = [point](const forms::Rect& r) {
+        const auto outside = [](int v, int low, int end) -> long long {
+            if (v < low) return low - v;
+            if (v >= end) return v - end + 1;
+            return 0;
+        };
+        const long long dx = outside(point.x, r.left, r.left + r.width);
+        const long long dy = outside(point.y, r.top, r.top + r.height);
+        return dx * dx + dy * dy;
+    };
+    return *std::min_element(monitors.begin(), monitors.end(),
+                             [&](const forms::Rect& a, const forms::Rect& b) { return gap(a) < gap(b); });
 }
 
 bool FakeSystem::KeyDown(platform::Key key) {

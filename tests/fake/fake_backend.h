@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fake/posix_files_platform.h"
@@ -31,8 +32,11 @@ class FakeSystem : public PosixFilesPlatform {
     forms::Point cursor{100, 100};
     platform::PointerState cursorState = platform::PointerState::Shown;
     bool cursorReadFails = false;
+    int pointerReads = 0;
     std::set<platform::Key> keysDown;
-    forms::Size screen{1920, 1080};
+    platform::KeySet keyPresses;  // since the last TakeKeyPresses
+    // The desktop's monitors; the first is the primary one, with its top-left corner at (0, 0).
+    std::vector<forms::Rect> monitors{{0, 0, 1920, 1080}};
     std::map<platform::Folder, std::string> folders;  // path with "\" separators
     std::string exeName = "C:\\Tools\\Quillmark\\quillmark.exe";
     std::function<platform::OpenResult(const std::string&)> openUrl = [](const std::string&) {
@@ -48,11 +52,17 @@ class FakeSystem : public PosixFilesPlatform {
     std::uint32_t Ticks() override { return now; }
     void Sleep(std::uint32_t ms) override;
     forms::Point CursorPos() override;
-    platform::PointerState CursorState() override {
-        return cursorReadFails ? platform::PointerState::Hidden : cursorState;
-    }
+    platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
-    forms::Size PrimaryScreenSize() override { return screen; }
+    platform::KeySet TakeKeyPresses() override { return std::exchange(keyPresses, {}); }
+    // The user's keys: a press goes down and stays down; a tap goes down and up again between polls.
+    void Press(platform::Key key) {
+        keysDown.insert(key);
+        keyPresses.Add(key);
+    }
+    void Release(platform::Key key) { keysDown.erase(key); }
+    void Tap(platform::Key key) { keyPresses.Add(key); }
+    forms::Rect MonitorBounds(forms::Point point) override;
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;
     std::string SpecialFolder(platform::Folder folder) override;

@@ -23,9 +23,10 @@ class FilesOnlyPlatform : public PosixFilesPlatform {
     std::uint32_t Ticks() override { return now; }
     void Sleep(std::uint32_t ms) override { now += ms; }
     forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
-    platform::PointerState CursorState() override { return platform::PointerState::Hidden; }
+    platform::PointerReading ReadPointer() override { return {}; }
     bool KeyDown(platform::Key) override { return false; }
-    forms::Size PrimaryScreenSize() override { return {}; }
+    platform::KeySet TakeKeyPresses() override { return {}; }
+    forms::Rect MonitorBounds(forms::Point) override { return {}; }
     platform::LockResult AcquireSingleInstance(const std::string&,
                                                std::unique_ptr<platform::InstanceLock>&) override {
         return platform::LockResult::Acquired;

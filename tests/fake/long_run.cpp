@@ -82,11 +82,12 @@ class Scenario {
         for (int i = 0; i < polls; ++i) {
             const bool pressKey = i == keyAt;
             const bool escape = i == 0 && random_() % 10 == 0;
-            if (pressKey) system_.keysDown.insert(kShowKey);
-            if (escape) system_.keysDown.insert(platform::Key::Escape);
+            if (pressKey) system_.Press(kShowKey);
+            if (escape) system_.Press(platform::Key::Escape);
             const bool wasFlashing = Form2->Flashing();
             Turn();
-            system_.keysDown.clear();
+            system_.Release(kShowKey);
+            system_.Release(platform::Key::Escape);
             if (escape) steps_ = 0;
             const std::uint32_t pollTick = system_.now - 100;
             const bool idleDue = pollTick - lastMove_ >= kIdleMs;

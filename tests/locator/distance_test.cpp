@@ -105,10 +105,11 @@ TEST_F(DistanceTest, MenuSwitchesMeasuringAndStoresIt) {
 TEST_F(DistanceTest, HeldKeysSwitchOncePerPressAndEqualKeysAlternate) {
     system.now = pollTick;
     Start();
-    system.keysDown = {kF3};
+    system.Press(kF3);
     for (int i = 0; i < 10; ++i) NextPoll();
     EXPECT_TRUE(Form2->MoveLengthOn);
-    system.keysDown = {kF4};
+    system.Release(kF3);
+    system.Press(kF4);
     NextPoll();
     EXPECT_FALSE(Form2->MoveLengthOn);
     EXPECT_FALSE(Form1->MenuMoveLength.Checked());
@@ -116,13 +117,49 @@ TEST_F(DistanceTest, HeldKeysSwitchOncePerPressAndEqualKeysAlternate) {
 
     WriteSettings("[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n");  // fix-up: on and off both F2
     Start();
-    system.keysDown = {kF2};
+    system.Press(kF2);
     std::vector<bool> states;
     for (int i = 0; i < 4; ++i) {
         NextPoll();
         states.push_back(Form2->MoveLengthOn);
     }
-    EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
+    system.Release(kF2);
+    NextPoll();
+    states.push_back(Form2->MoveLengthOn);
+    EXPECT_EQ(states, (std::vector<bool>{true, false, true, false, false}));
+}
+
+TEST_F(DistanceTest, TapsBetweenPollsSwitchMeasuringAndResetTheTotalOnce) {
+    system.cursor = {0, 0};
+    system.now = pollTick;
+    Start();
+    system.Tap(kF3);
+    NextPoll();
+    EXPECT_TRUE(Form2->MoveLengthOn);
+    EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=1\r\n");
+    NextPoll();
+    EXPECT_TRUE(Form2->MoveLengthOn);  // once: the off key is not the on key
+
+    MovePointerTo({30, 40});
+    ASSERT_EQ(Form2->MoveLength, 50.0f);
+    system.Tap(kEscape);
+    NextPoll();
+    EXPECT_EQ(Form2->MoveLength, 0.0f);
+    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+
+    system.Tap(kF4);
+    NextPoll();
+    EXPECT_FALSE(Form2->MoveLengthOn);
+    EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=0\r\n");
+    program.reset();
+
+    WriteSettings("[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n");  // on and off both F2
+    Start();
+    system.Tap(kF2);
+    NextPoll();
+    EXPECT_TRUE(Form2->MoveLengthOn);
+    NextPoll();
+    EXPECT_TRUE(Form2->MoveLengthOn);  // one tap, one switch
 }
 
 TEST_F(DistanceTest, SwitchingOnAgainStartsFromZero) {

@@ -26,17 +26,26 @@ TEST(PollRules, TickDistanceReadsTheDifferenceAsSigned) {
     for (const Case& c : cases) EXPECT_EQ(TickDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
 }
 
-TEST(PollRules, MarkerGoesBesideThePointerAndFlipsAtThePrimaryScreensEdges) {
+TEST(PollRules, MarkerGoesBesideThePointerAndFlipsAtItsMonitorsEdges) {
+    const forms::Rect primary{0, 0, 1920, 1080};
     struct Case {
         forms::Point pointer;
+        forms::Rect monitor;
         forms::Point topLeft;
     };
     const Case cases[] = {
-        {{100, 100}, {110, 110}},   {{1900, 1060}, {1860, 1020}}, {{1870, 1030}, {1880, 1040}},
-        {{2500, 300}, {2460, 310}}, {{-500, 300}, {-490, 310}},   {{1871, 10}, {1831, 20}},
+        {{100, 100}, primary, {110, 110}},
+        {{1900, 1060}, primary, {1860, 1020}},
+        {{1870, 1030}, primary, {1880, 1040}},  // not greater: partly off the monitor
+        {{1871, 10}, primary, {1831, 20}},
+        {{2500, 300}, {1920, 0, 1920, 1080}, {2510, 310}},  // right of the primary: room to the right
+        {{3850, 300}, {1920, 0, 1920, 1080}, {3810, 310}},
+        {{-500, 300}, {-1280, 0, 1280, 1024}, {-490, 310}},
+        {{-10, 1000}, {-1280, 0, 1280, 1024}, {-50, 960}},  // edges at 0 and 1024, not the primary's
+        {{300, -30}, {0, -1024, 1280, 1024}, {310, -70}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PlaceMarker({50, 50}, c.pointer, {1920, 1080}), c.topLeft)
+        EXPECT_EQ(PlaceMarker({50, 50}, c.pointer, c.monitor), c.topLeft)
             << c.pointer.x << "," << c.pointer.y;
     }
 }

@@ -17,6 +17,14 @@ class PollTest : public fake::ProgramTest {
         if (!settings.empty()) WriteSettings(settings);
         Start();
     }
+    // The poll at the tick sees the pointer moved there, the next one finds it resting; whether a flash
+    // runs then.
+    bool FlashingAfterMoveTo(forms::Point to, std::uint32_t tick) {
+        system.cursor = to;
+        PollAt(tick);
+        PollAt(tick + 100);
+        return Form2->Flashing();
+    }
     // The colour after each of the polls 100 ms apart.
     std::vector<forms::Color> ColoursOfPolls(std::uint32_t first, int count) {
         std::vector<forms::Color> colours;
@@ -165,11 +173,67 @@ TEST_F(PollTest, AnErrorInsidePollDoesNotStopTheCycle) {
     EXPECT_TRUE(Form2->Flashing());
 }
 
+TEST_F(PollTest, ShowKeyTappedBetweenPollsStartsOneFlash) {
+    StartAt(1000);
+    system.Tap(kF2);
+    PollAt(1100);
+    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_EQ(Form2->BackColor(), forms::clRed);
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{110, 110, 50, 50}));
+    EXPECT_FALSE(FlashingAfterMoveTo({101, 100}, 1200));  // the tap was counted once
+}
+
+TEST_F(PollTest, ShowKeyTappedDuringAFlashOrAMoveChangesNothing) {
+    StartAt(1000);
+    system.Tap(kF2);
+    PollAt(1100);
+    ASSERT_TRUE(Form2->Flashing());
+    system.Tap(kF2);
+    PollAt(1700);
+    EXPECT_EQ(Form2->BackColor(), forms::clGreen);  // the flash runs on from its first start
+    EXPECT_EQ(kit.Heard(Form2, "Topmost"), 1);
+
+    system.Tap(kF2);
+    EXPECT_FALSE(FlashingAfterMoveTo({500, 500}, 1800));  // a tap while the pointer moves
+}
+
+TEST_F(PollTest, HeldShowKeyStartsAFlashAsBeforeAndItsPressCountsNoMore) {
+    StartAt(1000);
+    system.cursor = {400, 400};
+    system.Press(kF2);
+    PollAt(1100);  // moved: the press is used up
+    EXPECT_FALSE(Form2->Flashing());
+    PollAt(1200);
+    EXPECT_TRUE(Form2->Flashing());
+    system.Release(kF2);
+    EXPECT_FALSE(FlashingAfterMoveTo({450, 450}, 1300));
+}
+
+TEST_F(PollTest, TapsWhileNoPollRanAreDropped) {
+    StartAt(1000);
+    PollAt(1100);
+    system.Tap(kF2);  // taken by a modal menu or box that held the loop for a second
+    PollAt(2100);
+    EXPECT_FALSE(Form2->Flashing());
+    system.Tap(kF2);
+    PollAt(2400);  // 300 ms after the previous poll: still counts
+    EXPECT_TRUE(Form2->Flashing());
+}
+
 TEST_F(PollTest, PollReadsAtMostThreeKeys) {
     StartAt(1000, "[UseMoveLength]\r\nEnable=1\r\n");
     const int before = system.keyReads;
     PollAt(1100);
     EXPECT_LE(system.keyReads - before, 3);
+}
+
+TEST_F(PollTest, RestingPollAsksForThePointerOnce) {
+    StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n[UseMoveLength]\r\nEnable=1\r\n");
+    PollAt(1100);
+    ASSERT_TRUE(Form2->Flashing());
+    const int reads = system.pointerReads;
+    PollAt(1200);  // flashing, the distance shown and placed
+    EXPECT_EQ(system.pointerReads - reads, 1);
 }
 
 TEST_F(PollTest, SleepAndSpinPacingSleepsToThreeMillisecondsBeforeThePoll) {

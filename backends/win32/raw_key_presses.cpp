@@ -1,0 +1,65 @@
+#include "backends/win32/raw_key_presses.h"
+
+#include "backends/win32/keys.h"
+
+namespace win32 {
+namespace {
+
+constexpr USHORT kGenericDesktopPage = 0x01;
+constexpr USHORT kKeyboardUsage = 0x06;
+
+bool RegisterKeyboard(HWND target, DWORD flags) {
+    RAWINPUTDEVICE device{};
+    device.usUsagePage = kGenericDesktopPage;
+    device.usUsage = kKeyboardUsage;
+    device.dwFlags = flags;
+    device.hwndTarget = target;
+    return ::RegisterRawInputDevices(&device, 1, sizeof(device)) != FALSE;
+}
+
+}  // namespace
+
+RawKeyPresses::RawKeyPresses(HINSTANCE instance) : class_(instance, kClassName, &WindowProc) {
+    ::CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    if (!window_.Handle()) ThrowLastError("CreateWindowExW");
+    registered_ = RegisterKeyboard(window_.Handle(), RIDEV_INPUTSINK);
+}
+
+RawKeyPresses::~RawKeyPresses() {
+    if (registered_) RegisterKeyboard(nullptr, RIDEV_REMOVE);
+}
+
+platform::KeySet RawKeyPresses::Take() {
+    const platform::KeySet taken = pressed_;
+    pressed_ = {};
+    return taken;
+}
+
+LRESULT CALLBACK RawKeyPresses::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return RouteToPeer<RawKeyPresses>(window, message, wParam, lParam);
+}
+
+// The system's own handling of WM_INPUT frees the input's data, so it runs for every message.
+LRESULT RawKeyPresses::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INPUT) Note(reinterpret_cast<HRAWINPUT>(lParam));
+    return ::DefWindowProcW(window_.Handle(), message, wParam, lParam);
+}
+
+void RawKeyPresses::Note(HRAWINPUT input) {
+    RAWINPUT data{};
+    UINT size = sizeof(data);
+    if (::GetRawInputData(input, RID_INPUT, &data, &size, sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1))
+        return;
+    if (data.header.dwType != RIM_TYPEKEYBOARD) return;
+    const auto key = KeyOfVirtualKey(data.data.keyboard.VKey);
+    if (!key) return;
+    const bool down = (data.data.keyboard.Flags & RI_KEY_BREAK) == 0;
+    if (down && !held_.Contains(*key)) pressed_.Add(*key);
+    if (down) {
+        held_.Add(*key);
+    } else {
+        held_.Remove(*key);
+    }
+}
+
+}  // namespace win32

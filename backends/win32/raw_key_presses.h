@@ -1,0 +1,41 @@
+#pragma once
+
+#include <windows.h>
+
+#include "backends/win32/peer_window.h"
+#include "platform/platform.h"
+
+namespace win32 {
+
+// Presses of F1..F12 and Esc from raw keyboard input, whichever program has the focus
+// (RIDEV_INPUTSINK on a message-only window of the calling thread; the thread's message loop
+// delivers the input). Only the first key-down of each press is noted; auto-repeat is not a new press.
+// Nothing else is kept, and nothing is written anywhere. No hook and no hot key: other programs
+// still get every key.
+class RawKeyPresses {
+  public:
+    // Throws when the window cannot be made; a refused registration leaves it seeing no presses.
+    explicit RawKeyPresses(HINSTANCE instance);
+    ~RawKeyPresses();
+    RawKeyPresses(const RawKeyPresses&) = delete;
+    RawKeyPresses& operator=(const RawKeyPresses&) = delete;
+
+    // The presses since the previous call; the next call starts empty.
+    platform::KeySet Take();
+
+    static constexpr const wchar_t* kClassName = L"QuillmarkRawKeys";
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    OwnWindow& Window() { return window_; }
+
+  private:
+    void Note(HRAWINPUT input);
+
+    RegisteredClass class_;
+    OwnWindow window_;
+    bool registered_ = false;
+    platform::KeySet pressed_;
+    platform::KeySet held_;
+};
+
+}  // namespace win32
