@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "generated/product.h"
+
 TForm5* Form5 = nullptr;
 
 namespace {
@@ -22,7 +24,7 @@ forms::FormDesign AboutDesign() {
 
 TForm5::TForm5(forms::Application& app)
     : forms::Form(app, AboutDesign()),
-      Label1(*this, {40, 24, 206, 24}, forms::BoldFont(24, forms::clGreen), "クイルマーク", forms::clYellow,
+      Label1(*this, {40, 24, 206, 24}, forms::BoldFont(24, forms::clGreen), QM_PRODUCT_NAME, forms::clYellow,
              false),
       Label2(*this, {184, 64, 82, 21}, forms::BoldFont(21, forms::clRed), "Ver " QM_VERSION_TEXT,
              forms::clYellow, false),

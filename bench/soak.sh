@@ -75,7 +75,7 @@ settings_window() {
     tray_click 1 0
     w=$(wait_for_window "$QM_SETTINGS_TITLE" 5) || { note "settings window did not open"; return 1; }
     sleep 1
-    inspect close "$QM_SETTINGS_TITLE" >/dev/null
+    inspect dismiss "$QM_SETTINGS_TITLE" >/dev/null
     wait_window_gone "$QM_SETTINGS_TITLE" 5 || note "settings window did not close"
     printf '%s\t%s\n' "$t0" "$(raw_ms)" >>"$dialogs_log"
 }
@@ -89,7 +89,7 @@ about_box() {
     printf '%s\t%s\n' "$t0" "$(raw_ms)" >>"$menus_log"
     sleep 1
     t0=$(raw_ms)
-    inspect close "$QM_ABOUT_TITLE" >/dev/null
+    inspect dismiss "$QM_ABOUT_TITLE" >/dev/null
     wait_window_gone "$QM_ABOUT_TITLE" 5 || note "About box did not close"
     printf '%s\t%s\n' "$t0" "$(raw_ms)" >>"$dialogs_log"
 }

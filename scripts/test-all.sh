@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   setup, native build + unit tests (ctest), a short kill test of the settings writes, fuzzing for a
-#   bounded time, the Windows builds
-#   (x86_64 and i686, warnings are errors), the end-to-end cases under Wine on Xvfb.
+#   bounded time, the Windows builds (x86_64 and i686, warnings are errors), the release (dist/: zips,
+#   installer), the end-to-end cases under Wine on Xvfb (the release's cases among them).
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail
@@ -89,6 +89,8 @@ run_fuzz() {
 
 run_kill_test() { quiet kill-test.log bash tests/kill/kill_test.sh "$kill_count" && tail -n 1 "$logs/kill-test.log"; }
 
+run_release() { quiet release.log bash scripts/release.sh && tail -n 5 "$logs/release.log"; }
+
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
 
 step "setup (Debian packages, ja_JP locale)" bash scripts/setup-debian.sh || {
@@ -106,6 +108,8 @@ step "fuzzing (${fuzz_seconds} s)" run_fuzz
 win64_ok=0
 step "Windows x86_64 build (win64)" configure_and_build win64 && win64_ok=1
 step "Windows i686 build (win32)" configure_and_build win32
+# After both Windows builds, so that it only packs what they built.
+step "release (scripts/release.sh: dist/)" run_release
 if [ "$win64_ok" = 1 ]; then
     step "end-to-end under Wine (tests/e2e/run-all.sh)" run_e2e
     e2e_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e.log" | tail -1)

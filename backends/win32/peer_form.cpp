@@ -133,7 +133,8 @@ void FormWindow::CreateNativeWindow(HWND owner) {
     const forms::Rect& bounds = form_.Bounds();
     const SIZE outer = OuterSize();
     const std::wstring caption = Widen(form_.Caption());
-    ::CreateWindowExW(exStyle_, kClassName, caption.c_str(), style_, bounds.left, bounds.top, outer.cx,
+    const wchar_t* className = kind_ == FormKind::Main ? kMainClassName : kClassName;
+    ::CreateWindowExW(exStyle_, className, caption.c_str(), style_, bounds.left, bounds.top, outer.cx,
                       outer.cy, owner, nullptr, Instance(), this);
     if (!Handle()) ThrowLastError("CreateWindowExW");
     if (kind_ == FormKind::Marker) {

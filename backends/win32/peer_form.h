@@ -8,6 +8,7 @@
 #include "backends/win32/peer_window.h"
 #include "forms/form.h"
 #include "forms/peers.h"
+#include "generated/product.h"
 
 namespace win32 {
 
@@ -42,6 +43,8 @@ enum class FormKind {
 class FormWindow final : public forms::FormPeer {
   public:
     static constexpr const wchar_t* kClassName = L"QuillmarkForm";
+    // The main form's own class, so that other programs can find its window and close it.
+    static constexpr const wchar_t* kMainClassName = L"" QM_MAIN_WINDOW_CLASS;
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // The main form's window owns the others' windows.

@@ -32,10 +32,11 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance)
     : instance_(instance), taskbarCreatedMessage_(::RegisterWindowMessageW(L"TaskbarCreated")) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
-    classes_.push_back(
-        std::make_unique<RegisteredClass>(instance, FormWindow::kClassName, &FormWindow::WindowProc,
-                                          SharedMainIcon(instance, ::GetSystemMetrics(SM_CXICON)),
-                                          SharedMainIcon(instance, ::GetSystemMetrics(SM_CXSMICON))));
+    for (const wchar_t* name : {FormWindow::kMainClassName, FormWindow::kClassName}) {
+        classes_.push_back(std::make_unique<RegisteredClass>(
+            instance, name, &FormWindow::WindowProc, SharedMainIcon(instance, ::GetSystemMetrics(SM_CXICON)),
+            SharedMainIcon(instance, ::GetSystemMetrics(SM_CXSMICON))));
+    }
     classes_.push_back(
         std::make_unique<RegisteredClass>(instance, LabelWindow::kClassName, &LabelWindow::WindowProc));
     classes_.push_back(

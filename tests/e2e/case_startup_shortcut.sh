@@ -19,14 +19,6 @@ menu_reads() {
     [ "$got" = "$1" ] || { echo "the first item reads '$got', wanted '$1'"; return 1; }
 }
 
-# choose KEY : open the tray menu and press an access key.
-choose() {
-    local m
-    m=$(tray_open_menu 3 0) || return 1
-    menu_choose "$m" "$1" || return 1
-    pointer_off_tray
-}
-
 wait_file() {
     local i
     for i in $(seq 1 50); do
@@ -58,7 +50,7 @@ require "the prefix's Start-up folder is empty" startup_empty
 require "starts and shows its tray icon" start_and_wait_tray app
 check "with an empty Start-up folder the first item reads $CAPTION_REGISTER" menu_reads "$CAPTION_REGISTER"
 
-require "i: the menu opens and takes the access key" choose i
+require "i: the menu opens and takes the access key" tray_choose i
 check "クイルマーク.lnk appears in the Start-up folder" wait_file "$LINK_FILE"
 only_link() {
     local files
@@ -92,7 +84,7 @@ cp "$LINK_FILE" "$E2E_DIR/logs/startup-shortcut.lnk" 2>/dev/null
 
 # ---------------------------------------------------------------- restart: the scan finds it
 
-require "e: the menu opens and takes the access key" choose e
+require "e: the menu opens and takes the access key" tray_choose e
 rc=$(wait_app_exit app 10)
 check "終了(&E) ends the program (exit code '${rc:-still running}')" [ "${rc:-x}" = 0 ]
 check "ending the program leaves the shortcut in place" wait_file "$LINK_FILE"
@@ -102,7 +94,7 @@ check "after the new start the first item reads $CAPTION_UNREGISTER (the scan fo
 
 # ---------------------------------------------------------------- remove
 
-require "i: the menu opens and takes the access key (removal)" choose i
+require "i: the menu opens and takes the access key (removal)" tray_choose i
 check "the shortcut is gone from the Start-up folder" wait_file_gone "$LINK_FILE"
 check "nothing else was left in the folder" startup_empty
 no_box() {
@@ -114,11 +106,11 @@ check "the first item reads $CAPTION_REGISTER again" menu_reads "$CAPTION_REGIST
 
 # ---------------------------------------------------------------- deleted behind the program's back
 
-require "i: the menu opens and takes the access key (register again)" choose i
+require "i: the menu opens and takes the access key (register again)" tray_choose i
 check "registered again: クイルマーク.lnk is back" wait_file "$LINK_FILE"
 check "the first item reads $CAPTION_UNREGISTER" menu_reads "$CAPTION_UNREGISTER"
 rm -f "$LINK_FILE"
-require "i: the menu opens and takes the access key (removal of a deleted file)" choose i
+require "i: the menu opens and takes the access key (removal of a deleted file)" tray_choose i
 box=$(wait_box "$QM_TITLE" 5)
 if [ -n "$box" ]; then
     pass "removing a shortcut deleted behind the program's back shows a box titled $QM_TITLE"

@@ -125,16 +125,7 @@ fi
 require "e: the menu opens and takes the access key" choose e
 rc=$(wait_app_exit app 10)
 check "終了(&E) ends the program with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
-icon_gone() {
-    local i
-    for i in $(seq 1 50); do
-        tray_icon_present 0 || return 0
-        sleep 0.1
-    done
-    echo "an icon is still shown in the tray"
-    return 1
-}
-check "the tray icon has left" icon_gone
+check "the tray icon has left" tray_icon_gone
 screenshot "$E2E_SHOTS/after-exit.png"
 
 case_end

@@ -374,6 +374,25 @@ menu_choose() {
     xdotool keydown "$2" && sleep 0.05 && xdotool keyup "$2"
 }
 
+# tray_choose KEY : open the tray menu, press an access key, then move the pointer off the tray.
+tray_choose() {
+    local m
+    m=$(tray_open_menu 3 0) || return 1
+    menu_choose "$m" "$1" || return 1
+    pointer_off_tray
+}
+
+# tray_icon_gone : no icon in the tray any more (within 5 s).
+tray_icon_gone() {
+    local i
+    for i in $(seq 1 50); do
+        tray_icon_present 0 || return 0
+        sleep 0.1
+    done
+    echo "an icon is still shown in the tray"
+    return 1
+}
+
 # ---------------------------------------------------------------- keys
 
 # activate_window WINDOW : click the middle of its Wine-drawn title bar (Managed=N ignores X focus

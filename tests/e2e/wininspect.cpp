@@ -8,7 +8,9 @@
 //   wininspect lnk PATH          target and working folder of a shell link
 //   wininspect cursor            the pointer position and state as Windows programs see them
 //   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
-//   wininspect close TITLE       ask the window titled TITLE to close, as its close box does
+//   wininspect mklnk PATH TARGET write a shell link to TARGET (no working folder)
+//   wininspect close CLASS       post WM_CLOSE to the top-level window of window class CLASS
+//   wininspect dismiss TITLE     ask the window titled TITLE to close, as its close box does
 //   wininspect hold PATH MS      hold the file open for MS milliseconds, reading and sharing only
 //                                reading, as a virus scanner does: "held EPOCH_MS", "released EPOCH_MS"
 //
@@ -316,6 +318,18 @@ int Click(const wchar_t* title, const wchar_t* text) {
     return 0;
 }
 
+// Asks a program to end as another program would: WM_CLOSE to its window found by class name.
+int Close(const wchar_t* className) {
+    HWND window = FindWindowW(className, nullptr);
+    if (!window) {
+        Line(L"no window of class " + Quote(className));
+        return 2;
+    }
+    if (!PostMessageW(window, WM_CLOSE, 0, 0)) return 4;
+    Line(L"closed " + Quote(className));
+    return 0;
+}
+
 int Rect(const wchar_t* title) {
     HWND w = FindTopLevel(title);
     if (!w) {
@@ -395,7 +409,10 @@ int Menu() {
     return status;
 }
 
-int Link(const wchar_t* path) {
+// Runs use(link, file) on a new shell-link object; its result is the exit code (4 when the object
+// cannot be made).
+template <class Use>
+int WithShellLink(Use use) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 4;
     int status = 4;
     IShellLinkW* link = nullptr;
@@ -403,29 +420,41 @@ int Link(const wchar_t* path) {
                                    reinterpret_cast<void**>(&link)))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            const HRESULT loaded = file->Load(path, STGM_READ);
-            if (SUCCEEDED(loaded)) {
-                wchar_t target[MAX_PATH * 2] = L"", folder[MAX_PATH * 2] = L"", arguments[1024] = L"",
-                                          description[1024] = L"";
-                link->GetPath(target, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
-                link->GetWorkingDirectory(folder, MAX_PATH * 2);
-                link->GetArguments(arguments, 1024);
-                link->GetDescription(description, 1024);
-                Line(L"target " + Quote(target));
-                Line(L"workdir " + Quote(folder));
-                Line(L"arguments " + Quote(arguments));
-                Line(L"description " + Quote(description));
-                status = 0;
-            } else {
-                Line(Format(L"cannot load the link (0x%08lx)", (unsigned long)loaded));
-                status = 3;
-            }
+            status = use(*link, *file);
             file->Release();
         }
         link->Release();
     }
     CoUninitialize();
     return status;
+}
+
+int Link(const wchar_t* path) {
+    return WithShellLink([path](IShellLinkW& link, IPersistFile& file) {
+        const HRESULT loaded = file.Load(path, STGM_READ);
+        if (FAILED(loaded)) {
+            Line(Format(L"cannot load the link (0x%08lx)", (unsigned long)loaded));
+            return 3;
+        }
+        wchar_t target[MAX_PATH * 2] = L"", folder[MAX_PATH * 2] = L"", arguments[1024] = L"",
+                                  description[1024] = L"";
+        link.GetPath(target, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+        link.GetWorkingDirectory(folder, MAX_PATH * 2);
+        link.GetArguments(arguments, 1024);
+        link.GetDescription(description, 1024);
+        Line(L"target " + Quote(target));
+        Line(L"workdir " + Quote(folder));
+        Line(L"arguments " + Quote(arguments));
+        Line(L"description " + Quote(description));
+        return 0;
+    });
+}
+
+int MakeLink(const wchar_t* path, const wchar_t* target) {
+    return WithShellLink([path, target](IShellLinkW& link, IPersistFile& file) {
+        link.SetPath(target);
+        return SUCCEEDED(file.Save(path, FALSE)) ? 0 : 4;
+    });
 }
 
 long long EpochMs() {
@@ -456,7 +485,7 @@ int Pixels(int x, int y, int durationMs) {
     return 0;
 }
 
-int Close(const wchar_t* title) {
+int Dismiss(const wchar_t* title) {
     HWND w = FindTopLevel(title);
     if (!w) {
         Line(L"no window " + Quote(title));
@@ -492,6 +521,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && !wcscmp(argv[1], L"rect")) return Rect(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
+    if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
+    if (argc >= 4 && !wcscmp(argv[1], L"mklnk")) return MakeLink(argv[2], argv[3]);
     if (argc >= 2 && !wcscmp(argv[1], L"cursor")) {
         POINT p{};
         CURSORINFO info{};
@@ -501,13 +532,13 @@ int wmain(int argc, wchar_t** argv) {
         Line(Format(L"%ld,%ld flags=%lu", p.x, p.y, (unsigned long)info.flags));
         return 0;
     }
-    if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
+    if (argc >= 3 && !wcscmp(argv[1], L"dismiss")) return Dismiss(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"hold")) return Hold(argv[2], _wtoi(argv[3]));
     if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
         "usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
-        "pixels X Y MS | close TITLE | hold PATH MS\n",
+        "pixels X Y MS | mklnk PATH TARGET | close CLASS | dismiss TITLE | hold PATH MS\n",
         stderr);
     return 1;
 }

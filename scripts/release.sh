@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds the release a Windows user downloads, into dist/ (emptied first, so it is safe to run again):
+#   <Project>-<version>-win64.zip, <Project>-<version>-win32.zip   the program, read-me and licence in
+#                                                                 a folder of the project's name
+#   <Project>-<version>-setup-x64.exe                             the installer (NSIS, amd64-unicode)
+#   SHA256SUMS                                                    for every other file of dist/
+# Name, version and publisher come from the CMake project (the build's generated product.nsh).
+# Build logs: out/logs/release-*.log.
+set -euo pipefail
+exec </dev/null
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+# A failed build must not leave an older release behind looking current.
+dist=$root/dist
+rm -rf "$dist"
+
+bash scripts/setup-debian.sh
+
+logs=$root/out/logs
+mkdir -p "$logs"
+
+# quiet LOG COMMAND... : output to out/logs/LOG; on failure its last lines are shown.
+quiet() {
+    local log=$logs/$1
+    shift
+    "$@" >"$log" 2>&1 && return 0
+    tail -n 40 "$log" >&2
+    echo "release: failed, see $log" >&2
+    return 1
+}
+
+for preset in win64 win32; do
+    echo "release: building $preset"
+    quiet "release-configure-$preset.log" cmake --preset "$preset"
+    quiet "release-build-$preset.log" cmake --build --preset "$preset" --target quillmark
+done
+
+product_nsh=$root/build/win64/generated/product.nsh
+# product_value NAME : the value of one !define of product.nsh.
+product_value() {
+    sed -n "s/^!define $1 \"\{0,1\}\([^\"]*\)\"\{0,1\}\$/\1/p" "$product_nsh"
+}
+project=$(product_value QM_PROJECT_NAME)
+version=$(product_value QM_VERSION)
+exe_name=$(product_value QM_EXE_NAME)
+[ -n "$project" ] && [ -n "$version" ] && [ -n "$exe_name" ] || {
+    echo "release: $product_nsh lacks the project's name, version or executable" >&2
+    exit 1
+}
+
+readme_name='はじめにお読みください.txt'
+# windows_text SOURCE TARGET : UTF-8 with a byte-order mark (Notepad reads it on any locale) and CR LF.
+windows_text() {
+    { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/g" -e 's/\r$//' -e 's/$/\r/' "$1"; } >"$2"
+}
+
+stage=$root/build/release
+rm -rf "$stage"
+declare -A triplet=([win64]=x86_64-w64-mingw32 [win32]=i686-w64-mingw32)
+for preset in win64 win32; do
+    mkdir -p "$stage/$preset"
+    cp "build/$preset/backends/win32/$exe_name" "$stage/$preset/$exe_name"
+    "${triplet[$preset]}-strip" --strip-all "$stage/$preset/$exe_name"
+    windows_text "release/$readme_name" "$stage/$preset/$readme_name"
+    windows_text LICENSE "$stage/$preset/LICENSE.txt"
+done
+
+mkdir -p "$dist"
+# The archives carry the time of the last commit, so that the same sources give the same archives.
+mtime=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+for preset in win64 win32; do
+    python3 release/make_zip.py "$dist/$project-$version-$preset.zip" "$project" "$mtime" \
+        "$stage/$preset/$exe_name" "$stage/$preset/$readme_name" "$stage/$preset/LICENSE.txt"
+done
+
+echo "release: building the installer"
+quiet release-makensis.log makensis -V3 -INPUTCHARSET UTF8 \
+    "-DQM_PRODUCT_NSH=$product_nsh" "-DQM_STAGE=$stage/win64" \
+    "-DQM_OUTFILE=$dist/$project-$version-setup-x64.exe" release/quillmark.nsi
+
+(cd "$dist" && sha256sum -- *.zip *.exe >SHA256SUMS)
+
+echo "release: $dist"
+(cd "$dist" && for f in *; do printf '  %10d  %s\n' "$(stat -c %s "$f")" "$f"; done)

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The installer with its pages, as a user goes through them: Japanese texts, the licence, the folder
+# under Program Files, the option page whose check box "ログオン時に起動する" starts unchecked; checked,
+# the installation puts the program's Start-up shortcut in place.
+. "$(dirname "$0")/lib.sh"
+. "$E2E_LIB_DIR/release_lib.sh"
+case_begin installer_pages
+
+# setup_title : the title of the installer's window (it changes from page to page).
+setup_title() {
+    inspect list | awk -F'"' -v exe="$(basename "$QM_SETUP") #32770" 'index($0, exe) { print $2; exit }'
+}
+
+# wait_control TEXT [TIMEOUT_S] : a shown control of the installer's window reading TEXT; prints its line.
+wait_control() {
+    local i title line
+    for i in $(seq 1 $((${2:-10} * 10))); do
+        title=$(setup_title)
+        if [ -n "$title" ]; then
+            line=$(inspect dump "$title" | grep -v ' hidden' | grep -F "\"$1\"" | head -1)
+            [ -n "$line" ] && { echo "$line"; return 0; }
+        fi
+        sleep 0.1
+    done
+    echo "no control '$1'; the window '$title' shows:"
+    inspect dump "$title" | grep -v ' hidden'
+    return 1
+}
+
+# press TEXT : press the installer's button reading TEXT once it is shown.
+press() { wait_control "$1" >/dev/null && inspect click "$(setup_title)" "$1"; }
+
+require "the release is built (dist/)" release_present
+require "the installer starts" run_app_bg setup "$QM_SETUP"
+check "its window is titled クイルマーク セットアップ and welcomes in Japanese" \
+    wait_control 'クイルマーク セットアップへようこそ' 30
+check "the window's title" [ "$(setup_title)" = 'クイルマーク セットアップ' ]
+require "次へ(&N) > leads to the licence" press '次へ(&N) >'
+licence_shown() {
+    local title
+    wait_control '同意する(&A)' || return 1
+    title=$(setup_title)
+    inspect dump "$title" | grep -F 'RichEdit' | grep -qF '"MIT License\r\n\r\nCopyright (c) 2026 ユウナギ堂' ||
+        { echo "no MIT licence text shown"; return 1; }
+}
+check "the licence page shows the MIT licence" licence_shown
+require "同意する(&A) leads to the folder" press '同意する(&A)'
+check "the folder offered is C:\\Program Files\\Quillmark" wait_control 'C:\\Program Files\\Quillmark'
+require "次へ(&N) > leads to the options" press '次へ(&N) >'
+# option_state 0|1 : the check box ログオン時に起動する is shown with that check state.
+option_state() {
+    local i line
+    for i in $(seq 1 20); do
+        line=$(wait_control 'ログオン時に起動する') || return 1
+        [[ $line == *"checked=$1"* ]] && { echo "$line"; return 0; }
+        sleep 0.1
+    done
+    echo "$line"
+    return 1
+}
+check "the option page offers ログオン時に起動する, unchecked" option_state 0
+require "a click checks it" press 'ログオン時に起動する'
+check "it is checked" option_state 1
+require "インストール(&I) installs" press 'インストール(&I)'
+require "完了(&F) ends the installer" press '完了(&F)'
+rc=$(wait_app_exit setup 30)
+check "the installer ends with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "the files are the release's" installed_files_are_the_release
+check "クイルマーク.lnk in the Start-up folder opens the installed program in its folder" \
+    link_points "$(startup_folder)/クイルマーク.lnk" "$QM_INSTALL_WIN\\Quillmark.exe" "$QM_INSTALL_WIN\\"
+
+case_end

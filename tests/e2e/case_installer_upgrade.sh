@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Start at logon, upgrade and removal through the installer: /S /LOGON writes the same Start-up shortcut
+# as the program's own スタートアップに登録(&I); installing again while the program runs ends it (exit
+# code 0) and replaces the files; the uninstaller ends the running copy and removes the files, the
+# Start-menu entry, the registration and every Start-up shortcut to the installed program, and keeps
+# Settei.ini to the byte.
+. "$(dirname "$0")/lib.sh"
+. "$E2E_LIB_DIR/release_lib.sh"
+case_begin installer_upgrade
+
+STARTUP=$(startup_folder)
+LINK=$STARTUP/クイルマーク.lnk
+QM_APP="$QM_INSTALL_WIN\\Quillmark.exe"
+SETTINGS_SAVED=$E2E_DIR/logs/Settei.ini.before
+
+require "the release is built (dist/)" release_present
+require "the installer /S /LOGON ends with exit code 0" run_setup setup /S /LOGON
+check "クイルマーク.lnk in the user's Start-up folder: target the program, working folder its folder with \\" \
+    link_points "$LINK" "$QM_APP" "$QM_INSTALL_WIN\\"
+
+write_settings '[TimeTenmetu]\r\nTime=45\r\n; 手書きのメモ\r\n[KeyTenmetu]\r\nKey=5\r\n'
+require "the installed program starts and shows its tray icon" start_and_wait_tray app
+check "its menu offers $CAPTION_UNREGISTER" menu_reads 0 "$CAPTION_UNREGISTER"
+
+wait_link() {
+    local i
+    for i in $(seq 1 50); do
+        [ "$1" = present ] && [ -f "$LINK" ] && return 0
+        [ "$1" = gone ] && [ ! -e "$LINK" ] && return 0
+        sleep 0.1
+    done
+    echo "クイルマーク.lnk is not $1: $(ls -A "$STARTUP" | tr '\n' '|')"
+    return 1
+}
+link_fields() { inspect lnk "$(unix_to_win "$LINK")"; }
+installer_link=$(link_fields)
+same_as_program_link() {
+    tray_choose i && wait_link gone || return 1
+    tray_choose i && wait_link present || return 1
+    local own
+    own=$(link_fields)
+    [ "$own" = "$installer_link" ] || { printf 'installer:\n%s\nprogram:\n%s\n' "$installer_link" "$own"; return 1; }
+    [ "$(ls -A "$STARTUP")" = クイルマーク.lnk ] || { echo "the folder holds: $(ls -A "$STARTUP" | tr '\n' '|')"; return 1; }
+}
+check "removed and registered again from the menu, the program's own shortcut has the same name and fields" \
+    same_as_program_link
+
+# ---------------------------------------------------------------- upgrade while it runs
+
+# As an older installation would look: other texts, a longer executable, an older registration.
+age_installation() {
+    printf 'old\r\n' >"$(install_dir)/$QM_README" &&
+        printf 'old\r\n' >"$(install_dir)/LICENSE.txt" &&
+        printf 'old build' >>"$(install_dir)/Quillmark.exe" &&
+        "$E2E_WINE64" reg add "$QM_UNINSTALL_KEY" /v DisplayVersion /d 1.10 /f >/dev/null 2>&1 &&
+        [ "$(reg_value DisplayVersion)" = "REG_SZ 1.10" ]
+}
+require "the installation is made to look older" age_installation
+cp "$(qm_settings_file)" "$SETTINGS_SAVED"
+require "the installer /S, run while the program runs, ends with exit code 0" run_setup upgrade /S
+rc=$(wait_app_exit app 5)
+check "the running copy ended with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "the files are the release's again" installed_files_are_the_release
+check "the registration reads version 1.20 again" [ "$(reg_value DisplayVersion)" = "REG_SZ 1.20" ]
+check "Settei.ini is untouched" cmp "$SETTINGS_SAVED" "$(qm_settings_file)"
+check "the Start-up shortcut stays" link_points "$LINK" "$QM_APP" "$QM_INSTALL_WIN\\"
+
+# ---------------------------------------------------------------- uninstall while it runs
+
+require "the upgraded program starts and shows its tray icon" start_and_wait_tray app2
+mkdir -p "$WINEPREFIX/drive_c/Tools"
+cp "$(install_dir)/Quillmark.exe" "$WINEPREFIX/drive_c/Tools/Quillmark.exe"
+make_links() {
+    inspect mklnk "$(unix_to_win "$STARTUP")\\別名.lnk" 'C:\PROGRAM FILES\QUILLMARK\QUILLMARK.EXE' &&
+        inspect mklnk "$(unix_to_win "$STARTUP")\\他のソフト.lnk" 'C:\windows\notepad.exe' &&
+        inspect mklnk "$(unix_to_win "$STARTUP")\\Quillmark.lnk" 'C:\Tools\Quillmark.exe' &&
+        ls -A "$STARTUP"
+}
+require "three more shortcuts in the Start-up folder: to the program in capitals, to Notepad, to another copy" \
+    make_links
+require "the uninstaller /S removes the install folder and the registration" run_uninstaller
+rc=$(wait_app_exit app2 5)
+check "the running copy ended with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "its tray icon is gone" tray_icon_gone
+check "the Start-menu entry is gone" [ ! -e "$(start_menu_link)" ]
+startup_left() {
+    local left
+    left=$(cd "$STARTUP" && ls -A | sort | tr '\n' ' ')
+    [ "$left" = "Quillmark.lnk 他のソフト.lnk " ] || { echo "the Start-up folder holds: $left"; return 1; }
+}
+check "both shortcuts to the installed program are gone, the other two stay" startup_left
+check "Settei.ini is still there with every byte" cmp "$SETTINGS_SAVED" "$(qm_settings_file)"
+
+case_end
