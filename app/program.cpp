@@ -27,6 +27,7 @@ bool Program::Start() {
     app_->CreateForm(Form2, options_.pacing);
     app_->CreateForm(Form4);
     app_->CreateForm(Form5);
+    app_->FormsCreated();
     return true;
 }
 

@@ -55,6 +55,11 @@ class Application {
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // The program says when all its forms exist. Before that, the tray icon's notifications and menu
+    // commands are dropped: their handlers may reach forms that are not there yet.
+    void FormsCreated() { formsCreated_ = true; }
+    bool AcceptsCommands() const { return formsCreated_; }
+
     // For the idle handler: wait for input at most this long before the next idle call.
     void WaitBeforeNextIdle(std::uint32_t ms) { idleWait_ = ms; }
 
@@ -78,6 +83,7 @@ class Application {
     std::vector<std::unique_ptr<Form>> forms_;
     Form* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool formsCreated_ = false;
     std::optional<std::uint32_t> idleWait_;
 };
 

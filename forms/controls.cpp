@@ -10,6 +10,7 @@ Control::Control(Form& parent, Rect bounds, Font font)
     : bounds_(bounds), parent_(parent), font_(std::move(font)) {}
 
 void Control::SetBounds(Rect bounds) {
+    if (bounds == bounds_) return;
     bounds_ = bounds;
     Notify(Prop::Bounds);
 }
@@ -21,6 +22,7 @@ void Control::SetVisible(bool visible) {
 }
 
 void Control::SetFontColor(Color color) {
+    if (color == font_.color) return;
     font_.color = color;
     Notify(Prop::Font);
 }
@@ -49,6 +51,7 @@ void Label::SetCaption(const std::string& caption) {
 
 void Label::FitToText() {
     const Size size = labelPeer_->MeasureText();
+    if (size.width == bounds_.width && size.height == bounds_.height) return;
     bounds_.width = size.width;
     bounds_.height = size.height;
     Notify(Prop::Bounds);
@@ -77,6 +80,7 @@ void TrackBar::SetPosition(int position) {
 
 void TrackBar::UserScrolled(int position) {
     position_ = std::clamp(position, design_.min, design_.max);
+    if (position_ != position) Notify(Prop::Position);  // the peer shows what the user left
     if (OnChange) Guarded(OnChange);
 }
 

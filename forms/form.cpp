@@ -29,6 +29,7 @@ FormKind Form::Kind() const {
 }
 
 void Form::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
     caption_ = caption;
     peer_->Changed(Prop::Caption);
 }
@@ -47,6 +48,7 @@ void Form::SetColor(Color color) {
 }
 
 void Form::SetCursor(Cursor cursor) {
+    if (cursor == cursor_) return;
     cursor_ = cursor;
     peer_->Changed(Prop::Cursor);
 }

@@ -14,7 +14,7 @@ void PopupMenu::Popup(Point at) {
     const int chosen = peer_->Track(at);
     if (chosen < 0 || chosen >= static_cast<int>(items_.size())) return;
     MenuItem& item = *items_[static_cast<std::size_t>(chosen)];
-    if (item.OnClick) owner_.App().HandleEvent(item.OnClick);
+    if (item.OnClick && owner_.App().AcceptsCommands()) owner_.App().HandleEvent(item.OnClick);
 }
 
 }  // namespace forms

@@ -24,6 +24,7 @@ void TrayIcon::Remove() {
 }
 
 void TrayIcon::UserEvent(TrayEvent event) {
+    if (!owner_.App().AcceptsCommands()) return;
     if (OnEvent) owner_.App().HandleEvent([&] { OnEvent(event); });
 }
 

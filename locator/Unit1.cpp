@@ -37,9 +37,9 @@ void TForm2::FormCreate() {
     settings::LoadLiveSettings(system, Form1->DataDir, *this);
     const std::uint32_t now = system.Ticks();
     LastPollTick = now;
-    PollSetUp = true;
-    LastPos = system.CursorPos();
+    LastPos = PointerOrScreenCorner();
     LastMoveTick = now;
+    PollSetUp = true;
     SetBounds({LastPos.x + 10, LastPos.y + 10, 50, 50});
     SetEllipticRegion(50, 50);
     SetColor(forms::clBlack);
@@ -48,6 +48,17 @@ void TForm2::FormCreate() {
     LblMoveLength.SetCaption("0");
     LblMoveLength.SetVisible(MoveLengthOn);
     Show();
+}
+
+// Creation must finish so that the marker is shown: while the pointer cannot be read (the secure
+// desktop has the input) the primary screen's top-left corner stands in, and the first poll that
+// reads the pointer sees it move there.
+forms::Point TForm2::PointerOrScreenCorner() {
+    try {
+        return App().System().CursorPos();
+    } catch (const platform::PointerError&) {
+        return {0, 0};
+    }
 }
 
 void TForm2::ShowPosition() {
@@ -72,7 +83,11 @@ void TForm2::ApplicationEvents1Idle(bool& done) {
     // Never report done: the loop would then wait for a message and the polls would stop. The wait
     // asked for here also stands when the poll ends early through an error.
     done = false;
-    if (!PollSetUp) return;
+    if (!PollSetUp) {
+        // Creation stopped before the poll was set up: no poll, but never a busy loop either.
+        App().WaitBeforeNextIdle(locator::kPollPeriodMs);
+        return;
+    }
     platform::Platform& system = App().System();
     const std::uint32_t now = system.Ticks();
     if (locator::TickDistance(now, LastPollTick) < static_cast<std::int32_t>(locator::kPollPeriodMs)) {

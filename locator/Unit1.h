@@ -35,6 +35,7 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     bool Flashing() const { return TenmetuNow; }
 
   private:
+    forms::Point PointerOrScreenCorner();
     void Poll(bool previousPollRecent);
     std::uint32_t RemainingBeforePoll(std::uint32_t now) const;
     void SwitchMeasuringByKeys();

@@ -17,6 +17,13 @@ class FileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Raised when another program holds the file for a moment (a virus scanner, a sync or backup client);
+// the same operation may succeed a little later.
+class FileBusyError : public FileError {
+  public:
+    using FileError::FileError;
+};
+
 // Raised when the pointer position cannot be read (for example while the secure desktop has the input).
 class PointerError : public std::runtime_error {
   public:
@@ -74,7 +81,7 @@ class Platform {
 
     // Milliseconds since the system started, wrapping at 2^32.
     virtual std::uint32_t Ticks() = 0;
-    // Blocks the calling thread; only the literal sleep-and-spin pacing uses it.
+    // Blocks the calling thread: the sleep-and-spin pacing, and the wait for a file held elsewhere.
     virtual void Sleep(std::uint32_t ms) = 0;
 
     virtual forms::Point CursorPos() = 0;  // throws PointerError
@@ -106,7 +113,9 @@ class Platform {
     virtual void ForceDirectories(const std::string& path) = 0;  // result deliberately not reported
     virtual std::optional<std::string> ReadFileBytes(const std::string& path) = 0;
     // Replaces the file's whole content or leaves it as it was; never leaves a half-written file.
-    // Creates a missing file but never a missing folder; refuses a read-only file. Throws FileError.
+    // Creates a missing file but never a missing folder; refuses a read-only file. Throws FileError,
+    // FileBusyError when another program holds the file. The file's attributes and permissions are
+    // kept. The temporary file beside it has a fixed name, so one left by a killed run is reused.
     virtual void ReplaceFileContents(const std::string& path, const std::string& bytes) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
     // Names of the folder's entries that are neither hidden, system files nor folders, in the

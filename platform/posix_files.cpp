@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -92,16 +91,14 @@ class TempFile {
     }
 
   private:
-    // A hidden name ("." first) so that a file left by a crash does not show up among the visible files.
+    // A hidden name ("." first) so that it does not show up among the visible files. The name is fixed
+    // (one copy of the program writes at a time): a file left by a killed run is removed here.
     int Create(const std::string& folder, const std::string& targetName) {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = folder + "/." + targetName + "." + std::to_string(random()) + ".tmp";
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) return fd;
-            if (errno != EEXIST) break;
-        }
-        Refuse("cannot create a temporary file in", folder, errno);
+        path_ = folder + "/." + targetName + ".tmp";
+        if (::unlink(path_.c_str()) != 0 && errno != ENOENT) Refuse("cannot remove the old", path_, errno);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) Refuse("cannot create a temporary file in", folder, errno);
+        return fd;
     }
 
     std::string path_;

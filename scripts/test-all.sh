@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
-#   setup, native build + unit tests (ctest), fuzzing for a bounded time, the Windows builds
-#   (x86_64 and i686, warnings are errors), the release (dist/: zips, installer, Debian package), the
-#   end-to-end cases under Wine on Xvfb (the release's cases among them); the Linux edition (Qt 6 on
-#   X11): its build, its end-to-end cases on Xvfb with openbox and trayer, and its Debian package
-#   installed, run and removed.
+#   setup, native build + unit tests (ctest), a short kill test of the settings writes, fuzzing for a
+#   bounded time, the Windows builds (x86_64 and i686, warnings are errors), the release (dist/: zips,
+#   installer, Debian package), the end-to-end cases under Wine on Xvfb (the release's cases among
+#   them); the Linux edition (Qt 6 on X11): its build, its end-to-end cases on Xvfb with openbox and
+#   trayer, and its Debian package installed, run and removed.
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail
@@ -15,6 +15,7 @@ cd "$root"
 mkdir -p out/logs
 logs=$root/out/logs
 fuzz_seconds=${QM_FUZZ_SECONDS:-30}
+kill_count=${QM_KILL_COUNT:-40}
 
 ms() { echo $(($(date +%s%N) / 1000000)); }
 secs() { awk -v t="$1" 'BEGIN { printf "%.1f", t / 1000 }'; }
@@ -88,6 +89,8 @@ run_fuzz() {
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+ *DONE' "$logs/fuzz.log" | head -5
 }
 
+run_kill_test() { quiet kill-test.log bash tests/kill/kill_test.sh "$kill_count" && tail -n 1 "$logs/kill-test.log"; }
+
 run_release() { quiet release.log bash scripts/release.sh && tail -n 5 "$logs/release.log"; }
 
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
@@ -106,8 +109,10 @@ step "setup (Debian packages, ja_JP locale)" bash scripts/setup-debian.sh || {
 }
 if step "native build" configure_and_build native; then
     step "unit tests (ctest --preset native)" run_ctest
+    step "kill test (${kill_count} hard kills of the settings writer)" run_kill_test
 else
     skip "unit tests (ctest --preset native)" "the native build failed"
+    skip "kill test (${kill_count} hard kills of the settings writer)" "the native build failed"
 fi
 step "fuzzing (${fuzz_seconds} s)" run_fuzz
 win64_ok=0

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "settings/held_file_retry.h"
 #include "settings/profile.h"
 
 namespace settings {
@@ -21,11 +22,15 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
-    std::optional<std::string> text = system_.ReadFileBytes(path_);
-    // A file that exists but cannot be read must not be replaced by one holding only this entry.
-    if (!text && system_.FileExists(path_)) throw platform::FileError("cannot read " + path_);
-    system_.ReplaceFileContents(
-        path_, WriteProfileString(text.value_or(""), section, key, FormatProfileInteger(value)));
+    const std::string formatted = FormatProfileInteger(value);
+    // Read and replace are tried again together, so that a retry never writes over a newer file.
+    RetryWhileHeld(system_, [&] {
+        const std::optional<std::string> text = system_.ReadFileBytes(path_);
+        // A file that exists but cannot be read must not be replaced by one holding only this entry;
+        // another program may hold it without read sharing for a moment.
+        if (!text && system_.FileExists(path_)) throw platform::FileBusyError("cannot read " + path_);
+        system_.ReplaceFileContents(path_, WriteProfileString(text.value_or(""), section, key, formatted));
+    });
 }
 
 void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {

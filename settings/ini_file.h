@@ -16,7 +16,9 @@ class IniFile {
     // Any integer but 0 is on; the default reads as 1 or 0.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue);
 
-    // Throw platform::FileError when the system refuses the write; the file then keeps its old content.
+    // A file that another program holds is tried again for up to a second. Throw platform::FileError
+    // when the system refuses the write, and std::invalid_argument for a section or key that would
+    // break the file's lines; the file then keeps its old content.
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" or "0"
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 // The text is edited line by line rather than parsed into a tree and saved again, so that every line
@@ -17,11 +18,30 @@
 // - A new section goes at the end of the text, after one blank line unless the text is empty or
 //   already ends with a blank line.
 // - A last line without a line ending gets CR LF only when something is written after it.
+// - A UTF-8 byte-order mark at the start (editors add one) is not part of the first line: it is read
+//   past and written back unchanged.
 
 namespace settings {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::string_view LeadingMark(std::string_view text) {
+    return text.starts_with(kUtf8Mark) ? kUtf8Mark : std::string_view();
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// An entry that would not read back as written, and would change the lines around it, is refused.
+void RequireWritable(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(section)) throw std::invalid_argument("line break in a section name");
+    if (HasLineBreak(key)) throw std::invalid_argument("line break in a key");
+    if (key.find('=') != std::string_view::npos) throw std::invalid_argument("\"=\" in a key");
+    if (HasLineBreak(value)) throw std::invalid_argument("line break in a value");
+}
 
 // The blanks Wine skips around names and values: C white space, plus ^Z (the DOS end-of-file mark).
 bool IsBlank(char c) {
@@ -236,10 +256,23 @@ std::optional<int> ParseDecimal(std::string_view digits, bool negative) {
     return static_cast<int>(value);
 }
 
+std::string WriteWithoutMark(std::string_view text, std::string_view section, std::string_view key,
+                             std::string_view value) {
+    const std::vector<Line> lines = SplitLines(text);
+    const auto span = FindSection(lines, section);
+    if (!span) return AppendSection(lines, section, EntryLine(key, value));
+    if (const auto at = FindEntry(lines, *span, key)) {
+        const std::string_view storedKey = ParseEntry(lines[*at].content)->key;
+        return Splice(lines, *at, 1, EntryLine(storedKey, value));
+    }
+    return Splice(lines, InsertionPoint(lines, *span), 0, EntryLine(key, value));
+}
+
 }  // namespace
 
 std::optional<std::string> ReadProfileString(std::string_view text, std::string_view section,
                                              std::string_view key) {
+    text.remove_prefix(LeadingMark(text).size());
     const std::vector<Line> lines = SplitLines(text);
     const auto span = FindSection(lines, Trim(section));
     if (!span) return std::nullopt;
@@ -250,16 +283,10 @@ std::optional<std::string> ReadProfileString(std::string_view text, std::string_
 
 std::string WriteProfileString(std::string_view text, std::string_view section, std::string_view key,
                                std::string_view value) {
-    section = Trim(section);
-    key = Trim(key);
-    const std::vector<Line> lines = SplitLines(text);
-    const auto span = FindSection(lines, section);
-    if (!span) return AppendSection(lines, section, EntryLine(key, value));
-    if (const auto at = FindEntry(lines, *span, key)) {
-        const std::string_view storedKey = ParseEntry(lines[*at].content)->key;
-        return Splice(lines, *at, 1, EntryLine(storedKey, value));
-    }
-    return Splice(lines, InsertionPoint(lines, *span), 0, EntryLine(key, value));
+    RequireWritable(section, key, value);
+    const std::string_view mark = LeadingMark(text);
+    text.remove_prefix(mark.size());
+    return std::string(mark) + WriteWithoutMark(text, Trim(section), Trim(key), value);
 }
 
 int ParseProfileInteger(std::optional<std::string_view> value, int defaultValue) {

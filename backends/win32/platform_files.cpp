@@ -20,10 +20,26 @@ constexpr DWORD kSettable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
                             FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY;
 
-[[noreturn]] void Refuse(const char* what, const std::string& path, DWORD error = ERROR_SUCCESS) {
+std::string Reason(const char* what, const std::string& path, DWORD error) {
     std::string message = std::string(what) + ": " + path;
     if (error != ERROR_SUCCESS) message += " (error " + std::to_string(error) + ")";
-    throw platform::FileError(message);
+    return message;
+}
+
+[[noreturn]] void Refuse(const char* what, const std::string& path, DWORD error = ERROR_SUCCESS) {
+    throw platform::FileError(Reason(what, path, error));
+}
+
+// What another program that holds a file open (without sharing it for writing or deleting) causes.
+// A read-only file is refused before any of these can arise, so "access denied" means held here.
+bool IsHeldElsewhere(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+[[noreturn]] void RefuseOrHeld(const char* what, const std::string& path, DWORD error) {
+    if (IsHeldElsewhere(error)) throw platform::FileBusyError(Reason(what, path, error));
+    Refuse(what, path, error);
 }
 
 std::optional<DWORD> AttributesOf(const std::wstring& path) {
@@ -98,31 +114,56 @@ class TempFile {
         if (!file_.Close()) Refuse("cannot close", targetForErrors_, ::GetLastError());
     }
 
-    // The moved file keeps the attributes it has here: those of the file it replaces, or plain ones.
-    void MoveOver(const std::wstring& target, DWORD attributes) {
-        const DWORD settable = attributes & kSettable;
-        if (!::SetFileAttributesW(path_.c_str(), settable != 0 ? settable : FILE_ATTRIBUTE_NORMAL))
-            Refuse("cannot set the attributes for", targetForErrors_, ::GetLastError());
-        if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            Refuse("cannot replace", targetForErrors_, ::GetLastError());
-        moved_ = true;
+    // The replaced file's attributes and access rules are given to this file, which then takes its
+    // place. ReplaceFileW would do the same, but Wine's leaves an empty "rf*.tmp" file behind each time.
+    void Replace(const std::wstring& target, DWORD attributes) {
+        CopyAccessRules(target);
+        SetAttributes(attributes);
+        MoveTo(target);
+    }
+
+    // For a file that does not exist yet: plain attributes, the folder's inherited access rules.
+    void MoveNew(const std::wstring& target) {
+        SetAttributes(FILE_ATTRIBUTE_NORMAL);
+        MoveTo(target);
     }
 
   private:
-    // Hidden while it exists, so that a file left behind by a crash stays out of folder listings.
+    // Hidden while it exists, so that it stays out of folder listings. The name is fixed (one copy of
+    // the program writes at a time), so that a file left by a killed run is reused, not piled up.
     void Create(const std::wstring& folder, const std::wstring& targetName) {
-        const std::wstring prefix = (folder.empty() ? std::wstring() : folder + L"\\") + targetName + L".";
-        const std::wstring process = std::to_wstring(::GetCurrentProcessId());
-        DWORD error = ERROR_SUCCESS;
-        for (unsigned attempt = 0; attempt < 100; ++attempt) {
-            path_ = prefix + process + L"-" + std::to_wstring(::GetTickCount64() + attempt) + L".tmp";
-            file_ = KernelHandle(::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                               FILE_ATTRIBUTE_HIDDEN, nullptr));
-            if (file_.IsValid()) return;
-            error = ::GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-        }
-        Refuse("cannot create a temporary file for", targetForErrors_, error);
+        path_ = (folder.empty() ? std::wstring() : folder + L"\\") + targetName + L".tmp";
+        // A left-over file may carry attributes that an overwrite would have to repeat; it goes first.
+        ::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path_.c_str());
+        file_ = KernelHandle(::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (!file_.IsValid())
+            RefuseOrHeld("cannot create a temporary file for", targetForErrors_, ::GetLastError());
+    }
+
+    // Best effort: a file whose rules cannot be read or given keeps those it inherits from the folder,
+    // as a file written afresh would.
+    void CopyAccessRules(const std::wstring& target) {
+        constexpr SECURITY_INFORMATION kRules = DACL_SECURITY_INFORMATION;
+        DWORD size = 0;
+        ::GetFileSecurityW(target.c_str(), kRules, nullptr, 0, &size);
+        if (size == 0) return;
+        std::vector<unsigned char> descriptor(size);
+        if (!::GetFileSecurityW(target.c_str(), kRules, descriptor.data(), size, &size)) return;
+        ::SetFileSecurityW(path_.c_str(), kRules, descriptor.data());
+    }
+
+    void SetAttributes(DWORD attributes) {
+        const DWORD settable = attributes & kSettable;
+        if (!::SetFileAttributesW(path_.c_str(), settable != 0 ? settable : FILE_ATTRIBUTE_NORMAL))
+            Refuse("cannot set the attributes for", targetForErrors_, ::GetLastError());
+    }
+
+    void MoveTo(const std::wstring& target) {
+        if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            RefuseOrHeld("cannot replace", targetForErrors_, ::GetLastError());
+        moved_ = true;
     }
 
     std::string targetForErrors_;
@@ -171,7 +212,11 @@ void Win32Platform::ReplaceFileContents(const std::string& path, const std::stri
 
     TempFile temp(folder, NameOf(target), path);
     temp.Write(bytes);
-    temp.MoveOver(target, existing ? *existing : FILE_ATTRIBUTE_NORMAL);
+    if (existing) {
+        temp.Replace(target, *existing);
+    } else {
+        temp.MoveNew(target);
+    }
 }
 
 bool Win32Platform::RemoveFile(const std::string& path) {

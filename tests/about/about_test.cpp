@@ -20,7 +20,7 @@ TEST_F(AboutTest, ShowsNameVersionAndTheProjectAddress) {
     EXPECT_EQ(Form5->LblURL.Caption(), kProjectUrl);
     EXPECT_EQ(Form5->BackColor(), forms::clYellow);
     ChooseMenuItem(Form1->MenuAbout);
-    EXPECT_EQ(kit.frontCalls[Form5], 1);
+    EXPECT_EQ(kit.Heard(Form5, "Front"), 1);
     Do([] { Form5->UserClose(); });
     EXPECT_FALSE(Form5->Visible());
     EXPECT_TRUE(kit.boxes.empty());

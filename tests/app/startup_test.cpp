@@ -31,7 +31,7 @@ TEST_F(ProgramTest, StartsWithDefaultsAndWritesNothingWithoutSettingsFile) {
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(Form2->BackColor(), forms::clBlack);
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{110, 110, 50, 50}));
-    EXPECT_EQ(kit.regionsSet[Form2], 1);
+    EXPECT_EQ(kit.Heard(Form2, "Region"), 1);
     EXPECT_FALSE(Form2->LblMoveLength.Visible());
     EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
     EXPECT_TRUE(kit.boxes.empty());
@@ -44,6 +44,23 @@ TEST_F(ProgramTest, MarkerIsPlacedWithoutEdgeRuleAtCreation) {
     system.cursor = {1915, 1075};
     Start();
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{1925, 1085, 50, 50}));
+}
+
+// The pointer cannot be read while the secure desktop has the input. The marker is still set up and
+// shown, at the primary screen's corner, and the first poll that reads the pointer takes over.
+TEST_F(ProgramTest, UnreadablePointerAtCreationStillShowsTheMarkerAndThePollPlacesIt) {
+    system.cursorReadFails = true;
+    Start();
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{10, 10, 50, 50}));
+    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
+    EXPECT_EQ(kit.Heard(Form2, "Region"), 1);
+
+    system.cursorReadFails = false;
+    system.cursor = {300, 300};
+    RunFor(30'200);
+    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{310, 310, 50, 50}));
 }
 
 TEST_F(ProgramTest, SecondCopyShowsNoticeAndTouchesNothing) {

@@ -96,15 +96,15 @@ TEST_F(ProgramTest, LeftClickShowsTheDialogOnceAndLeavesAShownOneAlone) {
     EXPECT_FALSE(Form4->Visible());
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
     EXPECT_TRUE(Form4->Visible());
-    EXPECT_EQ(kit.foregroundCalls[Form4], 1);
+    EXPECT_EQ(kit.Heard(Form4, "Foreground"), 1);
     // A double click brings a second button-up: the dialog is shown once and not brought forward.
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
-    EXPECT_EQ(kit.foregroundCalls[Form4], 1);
-    EXPECT_EQ(kit.frontCalls[Form4], 0);
+    EXPECT_EQ(kit.Heard(Form4, "Foreground"), 1);
+    EXPECT_EQ(kit.Heard(Form4, "Front"), 0);
     // The menu item brings a shown dialog to the front.
     ChooseMenuItem(Form1->MenuSettei);
-    EXPECT_EQ(kit.frontCalls[Form4], 1);
+    EXPECT_EQ(kit.Heard(Form4, "Front"), 1);
 }
 
 TEST_F(ProgramTest, RightClickOpensTheMenuAtThePointerAlsoWithDialogsOpen) {
@@ -116,10 +116,10 @@ TEST_F(ProgramTest, RightClickOpensTheMenuAtThePointerAlsoWithDialogsOpen) {
     system.cursor = {-300, 700};
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
     EXPECT_EQ(kit.lastPopupAt, (forms::Point{-300, 700}));
-    EXPECT_EQ(kit.foregroundCalls[Form1], 3);
+    EXPECT_EQ(kit.Heard(Form1, "Foreground"), 3);
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
     Do([] { Form1->IconData.UserEvent(forms::TrayEvent::Other); });
-    EXPECT_EQ(kit.foregroundCalls[Form1], 3);
+    EXPECT_EQ(kit.Heard(Form1, "Foreground"), 3);
 }
 
 TEST_F(ProgramTest, EndDropsUnsavedDialogEditsWithoutAQuestion) {
@@ -132,6 +132,27 @@ TEST_F(ProgramTest, EndDropsUnsavedDialogEditsWithoutAQuestion) {
     program.reset();
     EXPECT_FALSE(kit.trayIconShown);
     EXPECT_FALSE(DataFolderExists());
+}
+
+// The icon is added in TForm1's creation, and TForm2's creation dispatches pending messages, so the
+// user can click the icon before the settings dialog and the About box exist. Such clicks, and the
+// menu they would open, are dropped, not kept for later.
+TEST_F(ProgramTest, TrayClicksBeforeAllFormsExistAreIgnored) {
+    kit.choosePopupItem = [] { return 9; };  // バージョン情報(&V)
+    kit.Post([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
+    kit.Post([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
+    Start();
+    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(Form5->Visible());
+    EXPECT_FALSE(kit.lastPopupAt.has_value());
+    RunFor(1000);
+    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(Form5->Visible());
+
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
+    EXPECT_TRUE(Form4->Visible());
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
+    EXPECT_TRUE(Form5->Visible());
 }
 
 }  // namespace

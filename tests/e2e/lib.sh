@@ -178,7 +178,8 @@ write_settings() {
 # settings_value SECTION KEY : the value in Settei.ini (first match, CR stripped, case-insensitive names).
 settings_value() {
     [ -f "$(qm_settings_file)" ] || return 1
-    tr -d '\r' <"$(qm_settings_file)" | awk -v s="$1" -v k="$2" '
+    # a UTF-8 byte-order mark before the first line is not part of it
+    sed '1s/^\xEF\xBB\xBF//' "$(qm_settings_file)" | tr -d '\r' | awk -v s="$1" -v k="$2" '
         /^[ \t]*\[/ { sec = $0; gsub(/^[ \t]*\[|\][ \t]*$/, "", sec); insec = (tolower(sec) == tolower(s)); next }
         insec { i = index($0, "="); if (i > 0 && tolower(substr($0, 1, i - 1)) == tolower(k)) { print substr($0, i + 1); found = 1; exit } }
         END { exit !found }'

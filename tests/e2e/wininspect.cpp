@@ -10,6 +10,9 @@
 //   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
 //   wininspect mklnk PATH TARGET write a shell link to TARGET (no working folder)
 //   wininspect close CLASS       post WM_CLOSE to the top-level window of window class CLASS
+//   wininspect dismiss TITLE     ask the window titled TITLE to close, as its close box does
+//   wininspect hold PATH MS      hold the file open for MS milliseconds, reading and sharing only
+//                                reading, as a virus scanner does: "held EPOCH_MS", "released EPOCH_MS"
 //
 // Output is UTF-8, one record a line. Texts are quoted; a backslash, quote, CR, LF or tab inside
 // them is written as \\, \", \r, \n, \t so that every record stays on one line.
@@ -482,6 +485,30 @@ int Pixels(int x, int y, int durationMs) {
     return 0;
 }
 
+int Dismiss(const wchar_t* title) {
+    HWND w = FindTopLevel(title);
+    if (!w) {
+        Line(L"no window " + Quote(title));
+        return 2;
+    }
+    PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
+int Hold(const wchar_t* path, int durationMs) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        fwprintf(stderr, L"cannot open %ls (error %lu)\n", path, GetLastError());
+        return 4;
+    }
+    Line(Format(L"held %lld", EpochMs()));
+    Sleep(static_cast<DWORD>(durationMs));
+    CloseHandle(file);
+    Line(Format(L"released %lld", EpochMs()));
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -505,11 +532,13 @@ int wmain(int argc, wchar_t** argv) {
         Line(Format(L"%ld,%ld flags=%lu", p.x, p.y, (unsigned long)info.flags));
         return 0;
     }
+    if (argc >= 3 && !wcscmp(argv[1], L"dismiss")) return Dismiss(argv[2]);
+    if (argc >= 4 && !wcscmp(argv[1], L"hold")) return Hold(argv[2], _wtoi(argv[3]));
     if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
         "usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
-        "pixels X Y MS | mklnk PATH TARGET | close CLASS\n",
+        "pixels X Y MS | mklnk PATH TARGET | close CLASS | dismiss TITLE | hold PATH MS\n",
         stderr);
     return 1;
 }

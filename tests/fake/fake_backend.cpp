@@ -8,6 +8,7 @@
 #include "forms/form.h"
 #include "forms/menu.h"
 #include "forms/tray_icon.h"
+#include "platform/posix_files.h"
 
 namespace fake {
 
@@ -26,18 +27,37 @@ class HeldLock : public platform::InstanceLock {
     std::string name_;
 };
 
+std::string PropName(forms::Prop what) {
+    switch (what) {
+        case forms::Prop::Caption:
+            return "Caption";
+        case forms::Prop::Bounds:
+            return "Bounds";
+        case forms::Prop::Visible:
+            return "Visible";
+        case forms::Prop::BackColor:
+            return "BackColor";
+        case forms::Prop::Font:
+            return "Font";
+        case forms::Prop::Cursor:
+            return "Cursor";
+        case forms::Prop::Position:
+            return "Position";
+        case forms::Prop::ItemIndex:
+            return "ItemIndex";
+    }
+    return "?";
+}
+
 class FakeFormPeer : public forms::FormPeer {
   public:
     FakeFormPeer(FakeToolkit& kit, forms::Form& form, FakeSystem& system)
         : kit_(kit), form_(form), system_(system) {}
-    void Changed(forms::Prop what) override {
-        if (what == forms::Prop::BackColor) ++kit_.colourChanges[&form_];
-        if (what == forms::Prop::Visible) ++kit_.visibilityChanges[&form_];
-    }
-    void SetEllipticRegion(int, int) override { ++kit_.regionsSet[&form_]; }
-    void MakeTopmostNoActivate() override { ++kit_.topmostCalls[&form_]; }
-    void BringToFront() override { ++kit_.frontCalls[&form_]; }
-    void SetForeground() override { ++kit_.foregroundCalls[&form_]; }
+    void Changed(forms::Prop what) override { kit_.Report(&form_, PropName(what)); }
+    void SetEllipticRegion(int, int) override { kit_.Report(&form_, "Region"); }
+    void MakeTopmostNoActivate() override { kit_.Report(&form_, "Topmost"); }
+    void BringToFront() override { kit_.Report(&form_, "Front"); }
+    void SetForeground() override { kit_.Report(&form_, "Foreground"); }
     forms::Point CentredPosition() override {
         const forms::Rect& primary = system_.monitors.front();
         return {(primary.width - form_.Width()) / 2, (primary.height - form_.Height()) / 2};
@@ -52,8 +72,8 @@ class FakeFormPeer : public forms::FormPeer {
 // Text is measured as a fixed-pitch face: narrow for ASCII, square for everything else.
 class FakeLabelPeer : public forms::LabelPeer {
   public:
-    explicit FakeLabelPeer(forms::Label& label) : label_(label) {}
-    void Changed(forms::Prop) override {}
+    FakeLabelPeer(FakeToolkit& kit, forms::Label& label) : kit_(kit), label_(label) {}
+    void Changed(forms::Prop what) override { kit_.Report(&label_, PropName(what)); }
     forms::Size MeasureText() override {
         const forms::Font& font = label_.ControlFont();
         int width = 0;
@@ -67,18 +87,25 @@ class FakeLabelPeer : public forms::LabelPeer {
     }
 
   private:
+    FakeToolkit& kit_;
     forms::Label& label_;
 };
 
-class NullPeer : public forms::Peer {
+// The peer of a control that only draws what it is told.
+class RecordingPeer : public forms::Peer {
   public:
-    void Changed(forms::Prop) override {}
+    RecordingPeer(FakeToolkit& kit, const void* component) : kit_(kit), component_(component) {}
+    void Changed(forms::Prop what) override { kit_.Report(component_, PropName(what)); }
+
+  private:
+    FakeToolkit& kit_;
+    const void* component_;
 };
 
 class FakeMenuPeer : public forms::PopupMenuPeer {
   public:
     FakeMenuPeer(FakeToolkit& kit, forms::PopupMenu& menu) : kit_(kit), menu_(menu) {}
-    void Changed(forms::Prop) override {}
+    void Changed(forms::Prop what) override { kit_.Report(&menu_, PropName(what)); }
     int Track(forms::Point at) override {
         kit_.lastPopupAt = at;
         kit_.lastPopupItems.clear();
@@ -94,8 +121,8 @@ class FakeMenuPeer : public forms::PopupMenuPeer {
 
 class FakeTrayPeer : public forms::TrayIconPeer {
   public:
-    explicit FakeTrayPeer(FakeToolkit& kit) : kit_(kit) {}
-    void Changed(forms::Prop) override {}
+    FakeTrayPeer(FakeToolkit& kit, forms::TrayIcon& icon) : kit_(kit), icon_(icon) {}
+    void Changed(forms::Prop what) override { kit_.Report(&icon_, PropName(what)); }
     void Add() override {
         kit_.trayIconShown = true;
         ++kit_.trayIconAdds;
@@ -104,6 +131,7 @@ class FakeTrayPeer : public forms::TrayIconPeer {
 
   private:
     FakeToolkit& kit_;
+    forms::TrayIcon& icon_;
 };
 
 }  // namespace
@@ -212,28 +240,42 @@ std::unique_ptr<forms::FormPeer> FakeToolkit::CreateFormPeer(forms::Form& form) 
 }
 
 std::unique_ptr<forms::LabelPeer> FakeToolkit::CreateLabelPeer(forms::Label& label) {
-    return std::make_unique<FakeLabelPeer>(label);
+    return std::make_unique<FakeLabelPeer>(*this, label);
 }
 
-std::unique_ptr<forms::Peer> FakeToolkit::CreateTrackBarPeer(forms::TrackBar&) {
-    return std::make_unique<NullPeer>();
+std::unique_ptr<forms::Peer> FakeToolkit::CreateTrackBarPeer(forms::TrackBar& trackBar) {
+    return std::make_unique<RecordingPeer>(*this, &trackBar);
 }
-std::unique_ptr<forms::Peer> FakeToolkit::CreateRadioGroupPeer(forms::RadioGroup&) {
-    return std::make_unique<NullPeer>();
+std::unique_ptr<forms::Peer> FakeToolkit::CreateRadioGroupPeer(forms::RadioGroup& group) {
+    return std::make_unique<RecordingPeer>(*this, &group);
 }
-std::unique_ptr<forms::Peer> FakeToolkit::CreateButtonPeer(forms::Button&) {
-    return std::make_unique<NullPeer>();
+std::unique_ptr<forms::Peer> FakeToolkit::CreateButtonPeer(forms::Button& button) {
+    return std::make_unique<RecordingPeer>(*this, &button);
 }
-std::unique_ptr<forms::Peer> FakeToolkit::CreateImagePeer(forms::Image&) {
-    return std::make_unique<NullPeer>();
+std::unique_ptr<forms::Peer> FakeToolkit::CreateImagePeer(forms::Image& image) {
+    return std::make_unique<RecordingPeer>(*this, &image);
 }
 
 std::unique_ptr<forms::PopupMenuPeer> FakeToolkit::CreatePopupMenuPeer(forms::PopupMenu& menu) {
     return std::make_unique<FakeMenuPeer>(*this, menu);
 }
 
-std::unique_ptr<forms::TrayIconPeer> FakeToolkit::CreateTrayIconPeer(forms::TrayIcon&) {
-    return std::make_unique<FakeTrayPeer>(*this);
+std::unique_ptr<forms::TrayIconPeer> FakeToolkit::CreateTrayIconPeer(forms::TrayIcon& icon) {
+    return std::make_unique<FakeTrayPeer>(*this, icon);
+}
+
+int FakeToolkit::Heard(const void* component, std::string_view what) const {
+    return static_cast<int>(std::count_if(
+        peerReports.begin(), peerReports.end(),
+        [&](const PeerReport& report) { return report.component == component && report.what == what; }));
+}
+
+std::vector<std::string> FakeToolkit::HeardBy(const void* component) const {
+    std::vector<std::string> heard;
+    for (const PeerReport& report : peerReports) {
+        if (report.component == component) heard.push_back(report.what);
+    }
+    return heard;
 }
 
 void FakeToolkit::ProcessMessages() {

@@ -9,12 +9,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fake/posix_files_platform.h"
 #include "forms/toolkit.h"
 #include "platform/platform.h"
-#include "platform/posix_files.h"
 
 namespace fake {
 
@@ -23,7 +24,7 @@ using LockTable = std::set<std::string>;
 
 // A system with a clock, pointer and keys that the test moves by hand, and real files in a
 // temporary folder. Shortcuts are small text files that only this fake reads and writes.
-class FakeSystem : public platform::Platform {
+class FakeSystem : public PosixFilesPlatform {
   public:
     explicit FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks = nullptr);
 
@@ -66,19 +67,6 @@ class FakeSystem : public platform::Platform {
                                                std::unique_ptr<platform::InstanceLock>& held) override;
     std::string SpecialFolder(platform::Folder folder) override;
     std::string ExeName() override { return exeName; }
-    bool FileExists(const std::string& path) override { return files_.FileExists(path); }
-    bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
-    void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
-    std::optional<std::string> ReadFileBytes(const std::string& path) override {
-        return files_.ReadFileBytes(path);
-    }
-    void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
-        files_.ReplaceFileContents(path, bytes);
-    }
-    bool RemoveFile(const std::string& path) override { return files_.RemoveFile(path); }
-    std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
-        return files_.ListVisibleFiles(folder);
-    }
     std::string ShortcutFileName(const std::string& title) override { return title + ".lnk"; }
     std::string ShortcutTarget(const std::string& linkPath) override;
     bool SaveShortcut(const std::string& linkPath, const std::string& target,
@@ -93,7 +81,6 @@ class FakeSystem : public platform::Platform {
   private:
     std::filesystem::path root_;
     std::shared_ptr<LockTable> locks_;
-    platform::PosixFiles files_;
 };
 
 struct Box {
@@ -102,12 +89,20 @@ struct Box {
     std::string text;
 };
 
+// One thing a component told its peer: a changed property ("Caption", "Bounds", "Visible",
+// "BackColor", "Font", "Cursor", "Position", "ItemIndex") or a call ("Region", "Topmost", "Front",
+// "Foreground").
+struct PeerReport {
+    const void* component;
+    std::string what;
+};
+
 struct MenuSnapshotItem {
     std::string caption;
     bool checked;
 };
 
-// A headless window system: peers keep what they were told, boxes are recorded and answered from a
+// A headless window system: peers record what they were told, boxes are recorded and answered from a
 // script, and waiting moves the fake clock.
 class FakeToolkit : public forms::Toolkit {
   public:
@@ -142,12 +137,14 @@ class FakeToolkit : public forms::Toolkit {
     std::function<int()> choosePopupItem = [] { return -1; };
     std::optional<forms::Point> lastPopupAt;
     std::vector<MenuSnapshotItem> lastPopupItems;
-    std::map<const forms::Form*, int> regionsSet;
-    std::map<const forms::Form*, int> colourChanges;
-    std::map<const forms::Form*, int> visibilityChanges;
-    std::map<const forms::Form*, int> topmostCalls;
-    std::map<const forms::Form*, int> foregroundCalls;
-    std::map<const forms::Form*, int> frontCalls;
+    std::vector<PeerReport> peerReports;  // in the order the peers heard them
+    void Report(const void* component, std::string what) {
+        peerReports.push_back({component, std::move(what)});
+    }
+    // How often the component's peer heard of this.
+    int Heard(const void* component, std::string_view what) const;
+    // Everything the component's peer heard, in order.
+    std::vector<std::string> HeardBy(const void* component) const;
     bool trayIconShown = false;
     int trayIconAdds = 0;
 

@@ -14,30 +14,11 @@
 #include "app/Unit3.h"
 #include "app/program.h"
 #include "fake/fake_backend.h"
+#include "fake/temp_folder.h"
 #include "locator/Unit1.h"
 #include "settings/Unit4.h"
 
 namespace fake {
-
-// A temporary folder, removed with everything in it at the end of the test.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The whole program on the fake backend: start it, move the clock, the pointer and the keys, act as
 // the user, and look at what the program shows and stores.

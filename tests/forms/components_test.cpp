@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "fake/fake_backend.h"
 #include "fake/fake_program.h"
 #include "forms/application.h"
@@ -92,7 +96,7 @@ TEST_F(ComponentTest, ShowRunsHandlerFirstCentresOnceAndOnlyFrontsAVisibleForm) 
     EXPECT_EQ(sheet->Bounds().left, (1920 - 200) / 2);
     sheet->Show();
     EXPECT_EQ(sheet->showHandlerRuns, 1);
-    EXPECT_EQ(kit.frontCalls[sheet], 1);
+    EXPECT_EQ(kit.Heard(sheet, "Front"), 1);
 
     sheet->UserMoved({5, 7});
     sheet->Hide();
@@ -107,21 +111,108 @@ TEST_F(ComponentTest, TheFirstFormIsTheMainFormAndStaysHidden) {
     EXPECT_FALSE(sheet->IsMainForm());
     mainForm->Show();
     EXPECT_FALSE(mainForm->Visible());
-    EXPECT_EQ(kit.visibilityChanges[mainForm], 0);
-    EXPECT_EQ(kit.frontCalls[mainForm], 0);
+    EXPECT_EQ(kit.Heard(mainForm, "Visible"), 0);
+    EXPECT_EQ(kit.Heard(mainForm, "Front"), 0);
 }
 
 TEST_F(ComponentTest, PeersHearOnlyOfARealChangeOfColourOrRegion) {
     sheet->SetColor(sheet->BackColor());
-    EXPECT_EQ(kit.colourChanges[sheet], 0);
+    EXPECT_EQ(kit.Heard(sheet, "BackColor"), 0);
     sheet->SetColor(forms::clRed);
     sheet->SetColor(forms::clRed);
-    EXPECT_EQ(kit.colourChanges[sheet], 1);
+    EXPECT_EQ(kit.Heard(sheet, "BackColor"), 1);
     EXPECT_EQ(sheet->BackColor(), forms::clRed);
 
     const forms::Size regions[] = {{50, 50}, {50, 50}, {60, 60}, {60, 60}, {50, 50}};
     for (const forms::Size& region : regions) sheet->SetEllipticRegion(region.width, region.height);
-    EXPECT_EQ(kit.regionsSet[sheet], 3);
+    EXPECT_EQ(kit.Heard(sheet, "Region"), 3);
+}
+
+// Each step sets one property; a step that keeps the value must reach no peer, one that changes it
+// exactly one report of that property to the component's own peer.
+TEST_F(ComponentTest, PeersHearOfEachRealChangeOnceAndOfNothingElse) {
+    forms::Label& label = sheet->label;
+    struct Step {
+        const char* name;
+        std::function<void()> set;
+        const void* component;
+        const char* heard;  // nothing when the value stays
+    };
+    const Step steps[] = {
+        {"form caption kept", [&] { sheet->SetCaption(sheet->Caption()); }, sheet, nullptr},
+        {"form caption", [&] { sheet->SetCaption("Sheet"); }, sheet, "Caption"},
+        {"form caption again", [&] { sheet->SetCaption("Sheet"); }, sheet, nullptr},
+        {"form bounds kept", [&] { sheet->SetBounds(sheet->Bounds()); }, sheet, nullptr},
+        {"form bounds",
+         [&] {
+             sheet->SetBounds({1, 2, 30, 40});
+         },
+         sheet, "Bounds"},
+        {"form position kept",
+         [&] {
+             sheet->SetPosition({1, 2});
+         },
+         sheet, nullptr},
+        {"form cursor kept", [&] { sheet->SetCursor(forms::Cursor::Default); }, sheet, nullptr},
+        {"form cursor", [&] { sheet->SetCursor(forms::Cursor::HandPoint); }, sheet, "Cursor"},
+        {"label caption kept", [&] { label.SetCaption("text"); }, &label, nullptr},
+        {"label position kept",
+         [&] {
+             label.SetPosition({0, 0});
+         },
+         &label, nullptr},
+        {"label position",
+         [&] {
+             label.SetPosition({10, 30});
+         },
+         &label, "Bounds"},
+        {"label visible kept", [&] { label.SetVisible(true); }, &label, nullptr},
+        {"label hidden", [&] { label.SetVisible(false); }, &label, "Visible"},
+        {"label font colour kept", [&] { label.SetFontColor(label.ControlFont().color); }, &label, nullptr},
+        {"label font colour", [&] { label.SetFontColor(forms::clBlue); }, &label, "Font"},
+        {"slider kept", [&] { sheet->slider.SetPosition(30); }, &sheet->slider, nullptr},
+        {"slider clamped to where it is", [&] { sheet->slider.SetPosition(5); }, &sheet->slider, "Position"},
+        {"slider clamped again", [&] { sheet->slider.SetPosition(-8); }, &sheet->slider, nullptr},
+        {"radio kept", [&] { sheet->group.SetItemIndex(sheet->group.ItemIndex()); }, &sheet->group, nullptr},
+        {"radio", [&] { sheet->group.SetItemIndex(2); }, &sheet->group, "ItemIndex"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        kit.peerReports.clear();
+        step.set();
+        const std::vector<std::string> expected =
+            step.heard ? std::vector<std::string>{step.heard} : std::vector<std::string>{};
+        EXPECT_EQ(kit.HeardBy(step.component), expected);
+        EXPECT_EQ(kit.peerReports.size(), expected.size());
+    }
+}
+
+// A caption of the same width keeps the label's bounds: the peer hears of the text alone.
+TEST_F(ComponentTest, LabelCaptionOfTheSameWidthReportsNoNewBounds) {
+    sheet->label.SetCaption("12");
+    kit.peerReports.clear();
+    sheet->label.SetCaption("34");
+    EXPECT_EQ(kit.HeardBy(&sheet->label), std::vector<std::string>{"Caption"});
+    sheet->label.SetCaption("345");
+    EXPECT_EQ(kit.HeardBy(&sheet->label), (std::vector<std::string>{"Caption", "Bounds", "Caption"}));
+}
+
+// A native slider may report a position outside the program's range; it is clamped, and the peer is
+// told the clamped position so that it shows what the program holds.
+TEST_F(ComponentTest, SliderMovedByTheUserIsClamped) {
+    struct Case {
+        int reported;
+        int position;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {{700, 600, {"Position"}}, {-20, 10, {"Position"}}, {45, 45, {}}, {10, 10, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        kit.peerReports.clear();
+        sheet->slider.UserScrolled(c.reported);
+        EXPECT_EQ(sheet->slider.Position(), c.position);
+        EXPECT_EQ(kit.HeardBy(&sheet->slider), c.heard);
+    }
 }
 
 TEST_F(ComponentTest, ATransparentLabelShowsTheFormsColourAnOpaqueOneItsOwn) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -81,7 +82,30 @@ void Require(bool holds, const char* what) {
     std::abort();
 }
 
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != s.npos;
+}
+
+// Entries that the writer must refuse rather than write.
+bool IsRejected(const Input& in) {
+    return HasLineBreak(in.section) || HasLineBreak(in.key) || in.key.find('=') != in.key.npos ||
+           HasLineBreak(in.value);
+}
+
+bool WriteIsRefused(const Input& in) {
+    try {
+        settings::WriteProfileString(in.text, in.section, in.key, in.value);
+    } catch (const std::invalid_argument&) {
+        return true;
+    }
+    return false;
+}
+
 void CheckWrite(const Input& in) {
+    if (IsRejected(in)) {
+        Require(WriteIsRefused(in), "a line break or a key with \"=\" is refused");
+        return;
+    }
     const auto before = settings::ReadProfileString(in.text, in.section, in.key);
     const std::string written = settings::WriteProfileString(in.text, in.section, in.key, in.value);
     if (!IsWriteable(in)) return;
@@ -90,6 +114,20 @@ void CheckWrite(const Input& in) {
             "write is stable");
     // Adding an entry only inserts: nothing of the old text may go.
     if (!before) Require(written.size() > in.text.size(), "adding an entry keeps the old text");
+}
+
+// A UTF-8 mark in front of the text changes nothing that is read, and is kept in front when written.
+void CheckUtf8Mark(const Input& in) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (in.text.starts_with(kMark)) return;
+    const std::string marked = std::string(kMark) + std::string(in.text);
+    Require(settings::ReadProfileString(marked, in.section, in.key) ==
+                settings::ReadProfileString(in.text, in.section, in.key),
+            "the mark hides nothing");
+    if (IsRejected(in)) return;
+    Require(settings::WriteProfileString(marked, in.section, in.key, in.value) ==
+                std::string(kMark) + settings::WriteProfileString(in.text, in.section, in.key, in.value),
+            "the mark is kept and nothing else changes");
 }
 
 void CheckIntegers(std::string_view data, const Input& in) {
@@ -109,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const Input input = Split(bytes);
     CheckWrite(input);
+    CheckUtf8Mark(input);
     CheckIntegers(bytes, input);
     return 0;
 }

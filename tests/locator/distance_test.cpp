@@ -38,8 +38,8 @@ TEST_F(DistanceTest, StepsAddUpAndTheRestingPointerShowsTheTotalInACircle) {
     EXPECT_TRUE(Form2->LblMoveLength.Visible());
     const int side = Form2->LblMoveLength.Width() + 50;
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{23, 24, side, side}));
-    EXPECT_GE(kit.regionsSet[Form2], 2);
-    EXPECT_GE(kit.topmostCalls[Form2], 1);
+    EXPECT_GE(kit.Heard(Form2, "Region"), 2);
+    EXPECT_GE(kit.Heard(Form2, "Topmost"), 1);
     EXPECT_EQ(Form2->BackColor(), forms::clBlack);  // only the label can be seen
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ TEST_F(PollTest, IdleFlashStartsAtTheFirstPollAfterTheIdleTime) {
     EXPECT_TRUE(Form2->Flashing());
     EXPECT_EQ(Form2->BackColor(), forms::clRed);
     EXPECT_EQ(Form2->Bounds(), (forms::Rect{310, 310, 50, 50}));
-    EXPECT_EQ(kit.topmostCalls[Form2], 1);
+    EXPECT_EQ(kit.Heard(Form2, "Topmost"), 1);
 }
 
 TEST_F(PollTest, HiddenPointerHoldsBackTheIdleFlashUntilShownAgain) {
@@ -190,7 +191,7 @@ TEST_F(PollTest, ShowKeyTappedDuringAFlashOrAMoveChangesNothing) {
     system.Tap(kF2);
     PollAt(1700);
     EXPECT_EQ(Form2->BackColor(), forms::clGreen);  // the flash runs on from its first start
-    EXPECT_EQ(kit.topmostCalls[Form2], 1);
+    EXPECT_EQ(kit.Heard(Form2, "Topmost"), 1);
 
     system.Tap(kF2);
     EXPECT_FALSE(FlashingAfterMoveTo({500, 500}, 1800));  // a tap while the pointer moves
@@ -244,6 +245,20 @@ TEST_F(PollTest, SleepAndSpinPacingSleepsToThreeMillisecondsBeforeThePoll) {
     EXPECT_EQ(system.sleeps[0], 97u);
     PollAt(1199);  // early calls do not sleep
     EXPECT_EQ(system.sleeps.size(), 1u);
+}
+
+// Creation can stop before the poll is set up (here the window system fails while TForm2's creation
+// dispatches pending messages); the loop must then still sleep between its turns.
+TEST_F(PollTest, LoopNeverSpinsWhenCreationStoppedBeforeThePollWasSetUp) {
+    kit.Post([] { throw std::runtime_error("window system failure"); });
+    StartAt(1000);
+    for (int turn = 0; turn < 3; ++turn) {
+        const std::size_t waitsBefore = kit.waits.size();
+        Cycle();
+        ASSERT_EQ(kit.waits.size(), waitsBefore + 1) << "a turn of the loop without a wait";
+        ASSERT_TRUE(kit.waits.back().has_value());
+        EXPECT_GT(*kit.waits.back(), 0u);
+    }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fake/files_only_platform.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
 
@@ -18,46 +20,6 @@ namespace settings {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Real files through PosixFiles; every other service is out of reach for these tests.
-class FilesOnlyPlatform : public platform::Platform {
-  public:
-    std::uint32_t Ticks() override { return 0; }
-    void Sleep(std::uint32_t) override {}
-    forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
-    platform::PointerReading ReadPointer() override { return {}; }
-    bool KeyDown(platform::Key) override { return false; }
-    platform::KeySet TakeKeyPresses() override { return {}; }
-    forms::Rect MonitorBounds(forms::Point) override { return {}; }
-    platform::LockResult AcquireSingleInstance(const std::string&,
-                                               std::unique_ptr<platform::InstanceLock>&) override {
-        return platform::LockResult::Acquired;
-    }
-    std::string SpecialFolder(platform::Folder) override { return {}; }
-    std::string ExeName() override { return {}; }
-
-    bool FileExists(const std::string& path) override { return files_.FileExists(path); }
-    bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
-    void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
-    std::optional<std::string> ReadFileBytes(const std::string& path) override {
-        return files_.ReadFileBytes(path);
-    }
-    void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
-        files_.ReplaceFileContents(path, bytes);
-    }
-    bool RemoveFile(const std::string& path) override { return files_.RemoveFile(path); }
-    std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
-        return files_.ListVisibleFiles(folder);
-    }
-
-    std::string ShortcutFileName(const std::string& title) override { return title; }
-    std::string ShortcutTarget(const std::string&) override { return {}; }
-    bool SaveShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
-    platform::OpenResult OpenUrl(const std::string&) override { return {}; }
-
-  private:
-    platform::PosixFiles files_;
-};
 
 // A fresh folder named "ソ" inside a temporary folder; the program's paths use "\" as the separator.
 class IniFileTest : public testing::Test {
@@ -89,7 +51,7 @@ class IniFileTest : public testing::Test {
         return names;
     }
 
-    FilesOnlyPlatform system_;
+    fake::FilesOnlyPlatform system_;
     fs::path root_;
     fs::path folder_;
 };
@@ -169,6 +131,56 @@ TEST_F(IniFileTest, WriteOverAFolderFailsAndLeavesNoTemporaryFile) {
                  platform::FileError);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"q.ini"});
     EXPECT_TRUE(fs::is_directory(NativePath("q.ini")));
+}
+
+TEST_F(IniFileTest, WriteMeetingAHeldFileRetriesUntilItIsFree) {
+    WriteRaw("q.ini", "[Options]\r\nInterval=1\r\n");
+    system_.busyReplaces = 4;
+    const std::uint32_t start = system_.now;
+    IniFile(system_, ProgramPath("q.ini")).WriteInteger("Options", "Interval", 2);
+    EXPECT_EQ(ReadRaw("q.ini"), "[Options]\r\nInterval=2\r\n");
+    EXPECT_EQ(system_.replaceCalls, 5);
+    EXPECT_LE(system_.now - start, 1000u);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"q.ini"});
+}
+
+TEST_F(IniFileTest, FileHeldForMoreThanASecondRefusesTheWrite) {
+    WriteRaw("q.ini", "[Options]\r\nInterval=1\r\n");
+    system_.busyReplaces = 1000;
+    const std::uint32_t start = system_.now;
+    EXPECT_THROW(IniFile(system_, ProgramPath("q.ini")).WriteInteger("Options", "Interval", 2),
+                 platform::FileBusyError);
+    EXPECT_GE(system_.now - start, 1000u);
+    EXPECT_LT(system_.now - start, 1200u);
+    EXPECT_EQ(ReadRaw("q.ini"), "[Options]\r\nInterval=1\r\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"q.ini"});
+}
+
+TEST_F(IniFileTest, UtfMarkHidesNoSectionAndIsKept) {
+    WriteRaw("q.ini", "\xEF\xBB\xBF[Options]\r\nInterval=7\r\n");
+    IniFile ini(system_, ProgramPath("q.ini"));
+    EXPECT_EQ(ini.ReadInteger("Options", "Interval", 30), 7);
+    ini.WriteInteger("Options", "Interval", 8);
+    ini.WriteBool("Options", "Flash", true);
+    EXPECT_EQ(ReadRaw("q.ini"), "\xEF\xBB\xBF[Options]\r\nInterval=8\r\nFlash=1\r\n");
+}
+
+TEST_F(IniFileTest, KeyThatWouldBreakTheFileFailsTheWriteAndKeepsTheFile) {
+    const std::string original = "[Options]\r\nInterval=1\r\n";
+    WriteRaw("q.ini", original);
+    IniFile ini(system_, ProgramPath("q.ini"));
+    EXPECT_THROW(ini.WriteInteger("Options", "Interval\r\n[Other]\r\nx", 2), std::invalid_argument);
+    EXPECT_THROW(ini.WriteBool("Options", "a=b", true), std::invalid_argument);
+    EXPECT_EQ(ReadRaw("q.ini"), original);
+}
+
+// A temporary file left by a run that was killed while writing is taken over by the next write.
+TEST_F(IniFileTest, StaleTemporaryFileOfAKilledRunDoesNotPileUp) {
+    WriteRaw("q.ini", "[Options]\r\nInterval=1\r\n");
+    WriteRaw(".q.ini.tmp", "[Options]\r\nInterv");
+    IniFile(system_, ProgramPath("q.ini")).WriteInteger("Options", "Interval", 2);
+    EXPECT_EQ(ReadRaw("q.ini"), "[Options]\r\nInterval=2\r\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"q.ini"});
 }
 
 TEST_F(IniFileTest, PosixFilesServices) {

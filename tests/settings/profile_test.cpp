@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace settings {
@@ -129,6 +130,8 @@ TEST(ReadProfileStringTest, FollowsTheFileRules) {
         {"first duplicate section", "[a]\r\nk=1\r\n[A]\r\nk=2\r\n", "a", "k", "1"},
         {"only the first section", "[a]\r\nx=1\r\n[A]\r\nk=2\r\n", "a", "k", std::nullopt},
         {"empty text", "", "a", "k", std::nullopt},
+        {"UTF-8 mark before the first section", "\xEF\xBB\xBF[a]\r\nk=v\r\n", "a", "k", "v"},
+        {"UTF-8 mark only at the start", "[a]\r\n\xEF\xBB\xBFk=v\r\n", "a", "k", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +178,11 @@ TEST(WriteProfileStringTest, FollowsTheFileRules) {
         {"first duplicate key", "[a]\r\nk=1\r\nk=2\r\n", "a", "k", "[a]\r\nk=v\r\nk=2\r\n"},
         {"first duplicate section", "[a]\r\nx=1\r\n[A]\r\nk=2\r\n", "a", "k",
          "[a]\r\nx=1\r\nk=v\r\n[A]\r\nk=2\r\n"},
+        {"UTF-8 mark kept, first section replaced in place", "\xEF\xBB\xBF[a]\r\nk=1\r\n", "A", "k",
+         "\xEF\xBB\xBF[a]\r\nk=v\r\n"},
+        {"UTF-8 mark kept, first section appended to", "\xEF\xBB\xBF[a]\r\nx=1\r\n", "a", "k",
+         "\xEF\xBB\xBF[a]\r\nx=1\r\nk=v\r\n"},
+        {"UTF-8 mark alone", "\xEF\xBB\xBF", "a", "k", "\xEF\xBB\xBF[a]\r\nk=v\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +191,29 @@ TEST(WriteProfileStringTest, FollowsTheFileRules) {
         EXPECT_EQ(ReadProfileString(written, c.section, c.key), "v");
         EXPECT_EQ(WriteProfileString(written, c.section, c.key, "v"), written) << "not stable";
     }
+}
+
+// A line break or an "=" in the wrong place would write an entry that reads back as something else
+// and corrupt its neighbours; such a write is a programming error and fails.
+TEST(WriteProfileStringTest, RejectsNamesAndValuesThatWouldBreakTheLineFormat) {
+    struct Case {
+        const char* name;
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"CR LF in the value", "a", "k", "1\r\n[b]"}, {"LF in the value", "a", "k", "1\nx=2"},
+        {"CR in the value", "a", "k", "1\r"},         {"LF in the key", "a", "k\nj", "1"},
+        {"CR in the key", "a", "\rk", "1"},           {"equals in the key", "a", "k=j", "1"},
+        {"LF in the section", "a\nb", "k", "1"},
+    };
+    const std::string text = "[a]\r\nk=0\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(WriteProfileString(text, c.section, c.key, c.value), std::invalid_argument);
+    }
+    EXPECT_EQ(WriteProfileString(text, "a", "k", "x=y;z"), "[a]\r\nk=x=y;z\r\n");
 }
 
 }  // namespace

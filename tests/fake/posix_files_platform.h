@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace fake {
+
+// The platform's file services over real files (PosixFiles); the other services are left to the
+// fake systems built on it.
+class PosixFilesPlatform : public platform::Platform {
+  public:
+    bool FileExists(const std::string& path) override { return files_.FileExists(path); }
+    bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
+    void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
+    std::optional<std::string> ReadFileBytes(const std::string& path) override {
+        return files_.ReadFileBytes(path);
+    }
+    void ReplaceFileContents(const std::string& path, const std::string& bytes) override {
+        files_.ReplaceFileContents(path, bytes);
+    }
+    bool RemoveFile(const std::string& path) override { return files_.RemoveFile(path); }
+    std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
+        return files_.ListVisibleFiles(folder);
+    }
+
+  private:
+    platform::PosixFiles files_;
+};
+
+}  // namespace fake
