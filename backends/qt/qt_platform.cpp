@@ -135,41 +135,13 @@ std::string QtPlatform::ExeName() {
     return error ? std::string() : ProgramPath(path.string());
 }
 
-bool QtPlatform::FileExists(const std::string& path) {
-    return files_.FileExists(path);
-}
-
-bool QtPlatform::DirectoryExists(const std::string& path) {
-    return files_.DirectoryExists(path);
-}
-
-void QtPlatform::ForceDirectories(const std::string& path) {
-    files_.ForceDirectories(path);
-}
-
-std::optional<std::string> QtPlatform::ReadFileBytes(const std::string& path) {
-    return files_.ReadFileBytes(path);
-}
-
-void QtPlatform::ReplaceFileContents(const std::string& path, const std::string& bytes) {
-    files_.ReplaceFileContents(path, bytes);
-}
-
-bool QtPlatform::RemoveFile(const std::string& path) {
-    return files_.RemoveFile(path);
-}
-
-std::vector<std::string> QtPlatform::ListVisibleFiles(const std::string& folder) {
-    return files_.ListVisibleFiles(folder);
-}
-
 // The start-at-logon registration is an XDG autostart entry.
 std::string QtPlatform::ShortcutFileName(const std::string& title) {
     return title + ".desktop";
 }
 
 std::string QtPlatform::ShortcutTarget(const std::string& linkPath) {
-    const auto text = files_.ReadFileBytes(linkPath);
+    const auto text = ReadFileBytes(linkPath);
     if (!text) return {};
     return ProgramPath(platform::EntryProgram(*text));
 }
@@ -177,9 +149,9 @@ std::string QtPlatform::ShortcutTarget(const std::string& linkPath) {
 bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& target,
                               const std::string& /*workingDirectory*/) {
     const std::string folder = linkPath.substr(0, linkPath.find_last_of('\\'));
-    files_.ForceDirectories(folder);
+    ForceDirectories(folder);
     try {
-        files_.ReplaceFileContents(
+        ReplaceFileContents(
             linkPath, platform::AutostartEntryText("クイルマーク", platform::PosixFiles::NativePath(target)));
     } catch (const platform::FileError&) {
         return false;

@@ -10,7 +10,7 @@
 #include "backends/qt/x11_events.h"
 #include "backends/qt/x11_session.h"
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/posix_files_platform.h"
 
 namespace qt {
 
@@ -18,7 +18,7 @@ namespace qt {
 // and the browser, POSIX for files and the lock. Paths cross this interface with "\" separators.
 // Key state and cursor changes arrive as events on a connection of their own, so that a poll asks
 // the server only where the pointer is (and what it looks like, when that changed).
-class QtPlatform : public platform::Platform {
+class QtPlatform : public platform::PosixFilesPlatform {
   public:
     QtPlatform(_XDisplay* display, std::string displayName);
 
@@ -37,14 +37,6 @@ class QtPlatform : public platform::Platform {
     std::string SpecialFolder(platform::Folder folder) override;
     std::string ExeName() override;
 
-    bool FileExists(const std::string& path) override;
-    bool DirectoryExists(const std::string& path) override;
-    void ForceDirectories(const std::string& path) override;
-    std::optional<std::string> ReadFileBytes(const std::string& path) override;
-    void ReplaceFileContents(const std::string& path, const std::string& bytes) override;
-    bool RemoveFile(const std::string& path) override;
-    std::vector<std::string> ListVisibleFiles(const std::string& folder) override;
-
     std::string ShortcutFileName(const std::string& title) override;
     std::string ShortcutTarget(const std::string& linkPath) override;
     bool SaveShortcut(const std::string& linkPath, const std::string& target,
@@ -61,7 +53,6 @@ class QtPlatform : public platform::Platform {
     std::unique_ptr<QSocketNotifier> eventsArrived_;
     bool pointerHidden_ = false;
     std::string displayName_;
-    platform::PosixFiles files_;
 };
 
 }  // namespace qt

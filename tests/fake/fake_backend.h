@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "fake/posix_files_platform.h"
 #include "forms/toolkit.h"
 #include "platform/platform.h"
+#include "platform/posix_files_platform.h"
 
 namespace fake {
 
@@ -24,7 +24,7 @@ using LockTable = std::set<std::string>;
 
 // A system with a clock, pointer and keys that the test moves by hand, and real files in a
 // temporary folder. Shortcuts are small text files that only this fake reads and writes.
-class FakeSystem : public PosixFilesPlatform {
+class FakeSystem : public platform::PosixFilesPlatform {
   public:
     explicit FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks = nullptr);
 

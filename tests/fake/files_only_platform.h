@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "fake/posix_files_platform.h"
 #include "platform/platform.h"
+#include "platform/posix_files_platform.h"
 
 namespace fake {
 
 // Real files and a clock that only sleeping moves; every other service is out of
 // reach (the file tests and the kill test's writer need no more). The next `busyReplaces` replacements are
 // refused as held by another program.
-class FilesOnlyPlatform : public PosixFilesPlatform {
+class FilesOnlyPlatform : public platform::PosixFilesPlatform {
   public:
     std::uint32_t now = 5000;
     int busyReplaces = 0;
@@ -40,7 +40,7 @@ class FilesOnlyPlatform : public PosixFilesPlatform {
             --busyReplaces;
             throw platform::FileBusyError("held by another program: " + path);
         }
-        PosixFilesPlatform::ReplaceFileContents(path, bytes);
+        platform::PosixFilesPlatform::ReplaceFileContents(path, bytes);
     }
 
     std::string ShortcutFileName(const std::string& title) override { return title; }

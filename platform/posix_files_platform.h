@@ -7,11 +7,11 @@
 #include "platform/platform.h"
 #include "platform/posix_files.h"
 
-namespace fake {
+namespace platform {
 
-// The platform's file services over real files (PosixFiles); the other services are left to the
-// fake systems built on it.
-class PosixFilesPlatform : public platform::Platform {
+// The platform's file services over a POSIX file system (PosixFiles); the other services are left to
+// the systems built on it: the Linux edition's and the tests' fakes.
+class PosixFilesPlatform : public Platform {
   public:
     bool FileExists(const std::string& path) override { return files_.FileExists(path); }
     bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
@@ -28,7 +28,7 @@ class PosixFilesPlatform : public platform::Platform {
     }
 
   private:
-    platform::PosixFiles files_;
+    PosixFiles files_;
 };
 
-}  // namespace fake
+}  // namespace platform
