@@ -45,7 +45,7 @@ quiet() {
 release_deb() {
     echo "release: building the Linux edition"
     quiet release-configure-linux.log cmake --preset linux
-    quiet release-build-linux.log cmake --build --preset linux -j2 --target quillmark
+    quiet release-build-linux.log cmake --build --preset linux -j2 --target quillmark quillmark_docs
     local work
     work=$(mktemp -d)
     quiet release-cpack.log cpack --config build/linux/CPackConfig.cmake -B "$work" || { rm -rf "$work"; return 1; }
