@@ -18,6 +18,35 @@ QM_INSTALL_WIN='C:\Program Files\Quillmark'
 
 _e2e_err() { echo "e2e: $*" >&2; }
 _e2e_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# tally_case NAME LOG STATUS MS : adds a finished case's PASS and FAIL lines to the run's totals
+# (total_pass, total_fail, summary of the caller); a case that ended before any check counts as failed.
+tally_case() {
+    local name=$1 log=$2 status=$3 ms=$4 p m
+    p=$(grep -c '^PASS: ' "$log")
+    m=$(grep -c '^FAIL: ' "$log")
+    if [ "$status" -ne 0 ] && [ "$m" -eq 0 ]; then
+        if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+            echo "FAIL: $name: did not finish within ${case_timeout}s"
+        else
+            echo "FAIL: $name: ended with status $status before its checks (log below)"
+            tail -n 20 "$log" | sed 's/^/      /'
+        fi
+        m=1
+    fi
+    total_pass=$((total_pass + p))
+    total_fail=$((total_fail + m))
+    summary+=("$(printf '%-24s %3d passed %3d failed %6.1f s' "$name" "$p" "$m" "$(awk -v t="$ms" 'BEGIN{print t/1000}')")")
+}
+
+# print_run_summary TITLE : the run's table and closing count; fails when any case failed.
+print_run_summary() {
+    echo "---- $1 (whole run $(awk -v t="$(($(_e2e_ms) - t_run))" 'BEGIN{printf "%.1f", t/1000}') s)"
+    printf '%s\n' "${summary[@]}"
+    echo "screenshots and logs: $out"
+    echo "$total_pass passed, $total_fail failed"
+    [ "$total_fail" -eq 0 ]
+}
 _e2e_sleep_ms() { sleep "$(awk -v m="$1" 'BEGIN{printf "%.3f", m/1000}')"; }
 
 # ---------------------------------------------------------------- run-wide set-up

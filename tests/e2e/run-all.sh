@@ -134,24 +134,7 @@ for f in "${cases[@]}"; do
     WINEPREFIX=$work/prefixes/$name stop_prefix
     rm -rf "${work:?}/prefixes/$name"
     ms=$(($(_e2e_ms) - t_case))
-    p=$(grep -c '^PASS: ' "$log")
-    m=$(grep -c '^FAIL: ' "$log")
-    if [ "$status" -ne 0 ] && [ "$m" -eq 0 ]; then
-        if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-            echo "FAIL: $name: did not finish within ${case_timeout}s"
-        else
-            echo "FAIL: $name: ended with status $status before its checks (log below)"
-            tail -n 20 "$log" | sed 's/^/      /'
-        fi
-        m=1
-    fi
-    total_pass=$((total_pass + p))
-    total_fail=$((total_fail + m))
-    summary+=("$(printf '%-24s %3d passed %3d failed %6.1f s' "$name" "$p" "$m" "$(awk -v t="$ms" 'BEGIN{print t/1000}')")")
+    tally_case "$name" "$log" "$status" "$ms"
 done
 
-echo "---- e2e summary (display $DISPLAY, whole run $(awk -v t="$(($(_e2e_ms) - t_run))" 'BEGIN{printf "%.1f", t/1000}') s)"
-printf '%s\n' "${summary[@]}"
-echo "screenshots and logs: $out"
-echo "$total_pass passed, $total_fail failed"
-[ "$total_fail" -eq 0 ]
+print_run_summary "e2e summary (display $DISPLAY)"

@@ -74,20 +74,7 @@ for f in "${cases[@]}"; do
     status=$?
     rm -f "$work/case.pid"
     grep -E '^(PASS|FAIL|SKIP|      )' "$log"
-    p=$(grep -c '^PASS: ' "$log")
-    m=$(grep -c '^FAIL: ' "$log")
-    if [ "$status" -ne 0 ] && [ "$m" -eq 0 ]; then
-        echo "FAIL: $name: ended with status $status before its checks (log below)"
-        tail -n 20 "$log" | sed 's/^/      /'
-        m=1
-    fi
-    total_pass=$((total_pass + p))
-    total_fail=$((total_fail + m))
-    summary+=("$(printf '%-24s %3d passed %3d failed %6.1f s' "$name" "$p" "$m" "$(awk -v t="$(($(_e2e_ms) - t_case))" 'BEGIN{print t/1000}')")")
+    tally_case "$name" "$log" "$status" "$(($(_e2e_ms) - t_case))"
 done
 
-echo "---- e2e summary, Linux edition (whole run $(awk -v t="$(($(_e2e_ms) - t_run))" 'BEGIN{printf "%.1f", t/1000}') s)"
-printf '%s\n' "${summary[@]}"
-echo "screenshots and logs: $out"
-echo "$total_pass passed, $total_fail failed"
-[ "$total_fail" -eq 0 ]
+print_run_summary "e2e summary, Linux edition"
