@@ -67,17 +67,7 @@ marker_window() {
 }
 check "the marker is a layered, topmost 50x50 window at pointer + 10, without caption" marker_window
 
-corners_transparent() {
-    # the elliptic region: the corners of the marker's square show the black screen below
-    local shot=$E2E_SHOTS/corners.png p
-    screenshot "$shot"
-    for p in "411 311" "458 311" "411 358" "458 358"; do
-        # shellcheck disable=SC2086
-        [ "$(screenshot_pixel $p "$shot")" = 0,0,0 ] || { echo "corner $p is $(screenshot_pixel $p "$shot")"; return 1; }
-    done
-    [ "$(screenshot_pixel 435 335 "$shot")" != 0,0,0 ] || { echo "centre is black"; return 1; }
-}
-check "the marker is round (its corners show what lies below)" corners_transparent
+check "the marker is round (its corners show what lies below)" marker_corners_transparent
 
 pixel_watch_start 435 335 1200 "$E2E_DIR/logs/move-away-raw.txt"
 sleep 0.2

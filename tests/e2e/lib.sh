@@ -19,6 +19,18 @@ QM_INSTALL_WIN='C:\Program Files\Quillmark'
 _e2e_err() { echo "e2e: $*" >&2; }
 _e2e_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# marker_corners_transparent : the 50x50 marker at (410,310) is round: the corners of its square
+# show the black screen below, its centre does not.
+marker_corners_transparent() {
+    local shot=$E2E_SHOTS/corners.png p
+    screenshot "$shot"
+    for p in "411 311" "458 311" "411 358" "458 358"; do
+        # shellcheck disable=SC2086
+        [ "$(screenshot_pixel $p "$shot")" = 0,0,0 ] || { echo "corner $p is $(screenshot_pixel $p "$shot")"; return 1; }
+    done
+    [ "$(screenshot_pixel 435 335 "$shot")" != 0,0,0 ] || { echo "centre is black"; return 1; }
+}
+
 # tally_case NAME LOG STATUS MS : adds a finished case's PASS and FAIL lines to the run's totals
 # (total_pass, total_fail, summary of the caller); a case that ended before any check counts as failed.
 tally_case() {

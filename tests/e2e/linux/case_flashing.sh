@@ -42,16 +42,7 @@ marker_window() {
 }
 check "the marker is a 50x50 frameless window at pointer + 10" marker_window
 
-corners_transparent() {
-    local shot=$E2E_SHOTS/corners.png p
-    screenshot "$shot"
-    for p in "411 311" "458 311" "411 358" "458 358"; do
-        # shellcheck disable=SC2086
-        [ "$(screenshot_pixel $p "$shot")" = 0,0,0 ] || { echo "corner $p is $(screenshot_pixel $p "$shot")"; return 1; }
-    done
-    [ "$(screenshot_pixel 435 335 "$shot")" != 0,0,0 ] || { echo "centre is black"; return 1; }
-}
-check "the marker is round: its corners show the screen below" corners_transparent
+check "the marker is round: its corners show the screen below" marker_corners_transparent
 
 focus_kept() {
     local active
