@@ -27,9 +27,10 @@ void Application::RunOneCycle() {
 void Application::Idle() {
     bool done = true;
     idleWait_.reset();
+    idleWaitsForInput_ = false;
     if (OnIdle) HandleEvent([&] { OnIdle(done); });
     if (terminated_) return;
-    if (done) {
+    if (done || idleWaitsForInput_) {
         toolkit_.WaitForInput(std::nullopt);
     } else if (idleWait_ && *idleWait_ > 0) {
         toolkit_.WaitForInput(idleWait_);
@@ -61,10 +62,13 @@ void Application::HandleEvent(const std::function<void()>& handler) {
 
 void Application::ShowMessage(const std::string& text) {
     toolkit_.ShowMessage(Title, text);
+    ModalLoopEnded();
 }
 
 bool Application::AskYesNo(const std::string& title, const std::string& text) {
-    return toolkit_.AskYesNo(title, text);
+    const bool yes = toolkit_.AskYesNo(title, text);
+    ModalLoopEnded();
+    return yes;
 }
 
 void Application::DestroyForms() {

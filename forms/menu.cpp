@@ -12,6 +12,7 @@ PopupMenu::~PopupMenu() = default;
 
 void PopupMenu::Popup(Point at) {
     const int chosen = peer_->Track(at);
+    owner_.App().ModalLoopEnded();
     if (chosen < 0 || chosen >= static_cast<int>(items_.size())) return;
     MenuItem& item = *items_[static_cast<std::size_t>(chosen)];
     if (item.OnClick && owner_.App().AcceptsCommands()) owner_.App().HandleEvent(item.OnClick);
