@@ -135,4 +135,27 @@ TEST_P(RestWakeupsTest, NextPollComesWhenSomethingHappensAndShowsWhatTheRulesSay
 
 INSTANTIATE_TEST_SUITE_P(Table, RestWakeupsTest, ::testing::ValuesIn(kCases));
 
+// Where motion never reaches the program (Wine without a virtual desktop, for one), sleeping at rest
+// would miss the pointer's moves: the polls keep their rhythm until a move comes with its report, and
+// go back to it when a poll finds a move that was not reported.
+TEST_F(RestWakeupsTest, MotionWakesOnlyOnceSeenReportedForARealMove) {
+    system.now = 1000;
+    WriteSettings(kIdleTenMinutes);
+    Start();
+    system.At(1150, [this] { system.MovePointer({600, 600}); });  // not reported
+    system.At(1450, [this] { system.reportsMotion = true; });
+    system.At(1550, [this] { system.MovePointer({601, 600}); });  // reported
+    system.At(5000, [this] {
+        system.reportsMotion = false;
+        system.MovePointer({602, 600});
+        system.Tap(Key::F5);  // wakes the loop: the poll finds a move nobody reported
+    });
+    system.pointerReadTicks.clear();
+    RunUntilQuiet(5500);
+    const std::vector<std::uint32_t> expected = {1100, 1200, 1300, 1400, 1500, 1600, 1700,
+                                                 5000, 5100, 5200, 5300, 5400};
+    EXPECT_EQ(system.pointerReadTicks, expected);
+    EXPECT_TRUE(system.watchingMotion);  // at rest, and still watched for a report to trust again
+}
+
 }  // namespace
