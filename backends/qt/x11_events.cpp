@@ -31,11 +31,7 @@ X11Events::X11Events() : display_(XOpenDisplay(nullptr)) {
     for (int key = 0; key < kKeyCount; ++key)
         keyCodes_[static_cast<std::size_t>(key)] = XKeysymToKeycode(display_, KeySymOf(key));
     const Window root = DefaultRootWindow(display_);
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawKeyPress);
-    XISetMask(bits, XI_RawKeyRelease);
-    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-    XISelectEvents(display_, root, &mask, 1);
+    SelectRawEvents(false);
     int fixesError = 0;
     if (XFixesQueryExtension(display_, &fixesEventBase_, &fixesError)) {
         XFixesSelectCursorInput(display_, root, XFixesDisplayCursorNotifyMask);
@@ -50,6 +46,30 @@ X11Events::X11Events() : display_(XOpenDisplay(nullptr)) {
     }
     XFlush(display_);
     listening_ = true;
+}
+
+// Raw events can only be selected on the root window; a selection replaces the previous one.
+void X11Events::SelectRawEvents(bool motion) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    if (motion) XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+}
+
+void X11Events::WatchMotion(bool on) {
+    if (!listening_ || on == watchingMotion_) return;
+    watchingMotion_ = on;
+    SelectRawEvents(on);
+    XFlush(display_);
+}
+
+bool X11Events::TakeMotion() {
+    Drain();
+    const bool moved = motion_;
+    motion_ = false;
+    return moved;
 }
 
 X11Events::~X11Events() {
@@ -84,7 +104,9 @@ void X11Events::Handle(XEvent& event) {
     XGenericEventCookie& cookie = event.xcookie;
     if (cookie.type != GenericEvent || cookie.extension != xiOpcode_ || !XGetEventData(display_, &cookie))
         return;
-    if (cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawKeyRelease) {
+    if (cookie.evtype == XI_RawMotion) {
+        if (watchingMotion_) motion_ = true;
+    } else if (cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawKeyRelease) {
         const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
         const int key = KeyOf(raw->detail);
         if (key >= 0) {

@@ -10,7 +10,8 @@ namespace qt {
 
 // Listens on a connection of its own to what the X server reports about input, so that a poll needs
 // to ask little: raw key presses and releases from every device (XInput 2; seen whichever program has
-// the focus, also during another program's grab) and changes of the pointer's image (XFixes).
+// the focus, also during another program's grab), changes of the pointer's image (XFixes) and, on
+// request, raw pointer motion.
 // Keys are numbered 0..11 for F1..F12 and 12 for Esc.
 class X11Events {
   public:
@@ -37,9 +38,16 @@ class X11Events {
     KeyBits TakePresses();
     // Whether the pointer's image changed since the last call.
     bool TakeCursorChanged();
+    // Whether the server reports changes of the pointer's image (a pointer hidden or shown again).
+    bool SeesCursorChanges() const { return listening_ && fixesEventBase_ != 0; }
+    // Raw pointer motion on or off: while on, each move makes the connection readable.
+    void WatchMotion(bool on);
+    // Whether the pointer moved since the last call while watched.
+    bool TakeMotion();
 
   private:
     void Handle(::_XEvent& event);
+    void SelectRawEvents(bool motion);
     int KeyOf(int keyCode) const;
 
     _XDisplay* display_ = nullptr;
@@ -50,6 +58,8 @@ class X11Events {
     KeyBits down_ = 0;
     KeyBits pressed_ = 0;
     bool cursorChanged_ = true;
+    bool watchingMotion_ = false;
+    bool motion_ = false;
 };
 
 }  // namespace qt
