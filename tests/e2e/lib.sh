@@ -562,6 +562,36 @@ pixel_watch_end() {
     }' "$E2E_WATCH_FILE"
 }
 
+# times_on_cpu PID : how often the process's threads were put on a CPU so far (schedstat, third field).
+times_on_cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $3 } END { printf "%d", n }'; }
+
+# asleep_at_rest PID SECONDS LIMIT : the process was put on a CPU fewer than LIMIT times in SECONDS.
+asleep_at_rest() {
+    local a b
+    a=$(times_on_cpu "$1")
+    sleep "$2"
+    b=$(times_on_cpu "$1")
+    echo "$((b - a)) times on a CPU in $2 s"
+    [ $((b - a)) -lt "$3" ]
+}
+
+# flash_ends_within SERIES MS : in a pixel_watch_end series, no sample from MS on shows the flash and
+# one shows it ended (a sample shows the screen at or a little after its stamp).
+flash_ends_within() {
+    awk -v limit="$2" '$1 >= 0 { if ($2 == "black") { if (first == "") first = $1 } else if ($1 > limit) late = late " " $2 "@" $1 }
+        END { print "first black sample at " (first == "" ? "never" : first " ms") (late ? "; still flashing:" late : "")
+              exit !(first != "" && late == "") }' "$1"
+}
+
+# flash_starts_between SERIES FROM TO : black in every sample before FROM ms, coloured in every one
+# from TO ms on, with samples in both spans.
+flash_starts_between() {
+    awk -v from="$2" -v to="$3" '$1 >= 0 { if ($1 < from) { before++; if ($2 != "black") bad = bad " " $2 "@" $1 }
+                   else if ($1 >= to) { after++; if ($2 == "black") bad = bad " black@" $1 } }
+        END { print "samples before " from " ms: " before + 0 ", from " to " ms: " after + 0 (bad ? "; wrong:" bad : "")
+              exit !(before > 0 && after > 0 && bad == "") }' "$1"
+}
+
 # ---------------------------------------------------------------- inspector
 
 # inspect ARGS... : run wininspect.exe in the current prefix (list, dump, click, menu, rect, lnk).
