@@ -575,19 +575,22 @@ asleep_at_rest() {
     [ $((b - a)) -lt "$3" ]
 }
 
-# flash_ends_within SERIES MS : in a pixel_watch_end series, no sample from MS on shows the flash and
-# one shows it ended (a sample shows the screen at or a little after its stamp).
+# flash_ends_within SERIES MS : in a pixel_watch_end series, no sample from MS on shows a flash colour
+# and one shows it ended (a sample shows the screen at or a little after its stamp; what lies below
+# the marker is black on a bare display, the desktop's colour in a Wine virtual desktop).
 flash_ends_within() {
-    awk -v limit="$2" '$1 >= 0 { if ($2 == "black") { if (first == "") first = $1 } else if ($1 > limit) late = late " " $2 "@" $1 }
-        END { print "first black sample at " (first == "" ? "never" : first " ms") (late ? "; still flashing:" late : "")
+    awk -v limit="$2" '$1 >= 0 { flash = $2 ~ /^(red|green|blue)$/
+                   if (!flash) { if (first == "") first = $1 } else if ($1 > limit) late = late " " $2 "@" $1 }
+        END { print "first sample without the flash at " (first == "" ? "never" : first " ms") (late ? "; still flashing:" late : "")
               exit !(first != "" && late == "") }' "$1"
 }
 
-# flash_starts_between SERIES FROM TO : black in every sample before FROM ms, coloured in every one
-# from TO ms on, with samples in both spans.
+# flash_starts_between SERIES FROM TO : no flash colour in any sample before FROM ms, one in every
+# sample from TO ms on, with samples in both spans.
 flash_starts_between() {
-    awk -v from="$2" -v to="$3" '$1 >= 0 { if ($1 < from) { before++; if ($2 != "black") bad = bad " " $2 "@" $1 }
-                   else if ($1 >= to) { after++; if ($2 == "black") bad = bad " black@" $1 } }
+    awk -v from="$2" -v to="$3" '$1 >= 0 { flash = $2 ~ /^(red|green|blue)$/
+                   if ($1 < from) { before++; if (flash) bad = bad " " $2 "@" $1 }
+                   else if ($1 >= to) { after++; if (!flash) bad = bad " " $2 "@" $1 } }
         END { print "samples before " from " ms: " before + 0 ", from " to " ms: " after + 0 (bad ? "; wrong:" bad : "")
               exit !(before > 0 && after > 0 && bad == "") }' "$1"
 }
