@@ -58,7 +58,9 @@ linux_part() (
     run_app_bg bare "$bare" "$work/logs/bare.stamps"
     run_app_bg waiting sleep $((seconds * 3 + 30))
     baseline linux "bare 100 ms poll" "$(app_pid bare)" 3 &
+    baselines=$!
     baseline linux "waiting loop" "$(app_pid waiting)" 3 &
+    baselines="$baselines $!"
     for case in rest flashing hidden; do
         [ "$case" = flashing ] && settings '[TimeTenmetu]\r\nTime=0\r\n' || settings '[TimeTenmetu]\r\nTime=600\r\n'
         run_app_bg app "$local_bin"
@@ -72,7 +74,8 @@ linux_part() (
         [ "$case" = hidden ] && kill "$(app_pid blank)" 2>/dev/null
         sleep 1
     done
-    wait
+    # shellcheck disable=SC2086
+    wait $baselines
 )
 
 wine_part() (
@@ -107,7 +110,9 @@ wine_part() (
     waiting_pid=$(wait_process notepad.exe) || { echo "no notepad" >&2; exit 1; }
     sleep 3
     baseline wine "bare 100 ms poll" "$bare_pid" 2 &
+    baselines=$!
     baseline wine "waiting loop" "$waiting_pid" 2 &
+    baselines="$baselines $!"
     for case in rest flashing; do
         [ "$case" = flashing ] && write_settings '[TimeTenmetu]\r\nTime=0\r\n' || write_settings '[TimeTenmetu]\r\nTime=600\r\n'
         in_desktop app "$QM_APP"
@@ -119,7 +124,8 @@ wine_part() (
         kill "$pid" 2>/dev/null
         sleep 2
     done
-    wait
+    # shellcheck disable=SC2086
+    wait $baselines
 )
 
 linux_part

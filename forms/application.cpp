@@ -47,6 +47,7 @@ void Application::Terminate() {
 }
 
 void Application::HandleEvent(const std::function<void()>& handler) {
+    ++handledEvents_;
     try {
         handler();
     } catch (const std::exception& error) {

@@ -76,6 +76,8 @@ class Application {
 
     // Runs an event handler under the error policy.
     void HandleEvent(const std::function<void()>& handler);
+    // How many event handlers have run so far.
+    std::uint64_t HandledEvents() const { return handledEvents_; }
 
     void ShowMessage(const std::string& text);
     bool AskYesNo(const std::string& title, const std::string& text);
@@ -97,6 +99,7 @@ class Application {
     bool formsCreated_ = false;
     std::optional<std::uint32_t> idleWait_;
     bool idleWaitsForInput_ = false;
+    std::uint64_t handledEvents_ = 0;
 };
 
 }  // namespace forms

@@ -1,5 +1,6 @@
 #include "locator/Unit1.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/Unit3.h"
@@ -93,12 +94,31 @@ void TForm2::ApplicationEvents1Idle(bool& done) {
     platform::Platform& system = App().System();
     const std::uint32_t now = system.Ticks();
     if (locator::TickDistance(now, LastPollTick) < static_cast<std::int32_t>(locator::kPollPeriodMs)) {
-        if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(RemainingBeforePoll(now));
+        if (pacing_ == PacingMode::WaitForInputOrPoll) WaitForDecidedPoll(now);
         return;
     }
     LastPollTick = now;
     if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(locator::kPollPeriodMs);
     PaceAfterPoll(Poll());
+}
+
+// Woken before the next poll is due. At rest the wake may be the program's own painting coming back
+// from the window system; only input or a user's action brings the next poll forward to the 100 ms mark.
+void TForm2::WaitForDecidedPoll(std::uint32_t now) {
+    // This handler itself runs as one event.
+    const bool actionCame = App().HandledEvents() > handledAtDecision_ + 1;
+    if (nextPoll_.kind == locator::NextPollKind::Rhythm || actionCame || App().System().RestInputWaiting()) {
+        App().WaitBeforeNextIdle(RemainingBeforePoll(now));
+    } else if (nextPoll_.kind == locator::NextPollKind::After) {
+        const std::int32_t waited = locator::TickDistance(now, decidedAt_);
+        const std::uint32_t left = waited >= 0 && static_cast<std::uint32_t>(waited) < nextPoll_.ms
+                                       ? nextPoll_.ms - static_cast<std::uint32_t>(waited)
+                                       : 0;
+        App().WaitBeforeNextIdle(std::max(left, RemainingBeforePoll(now)));
+    } else {
+        App().WaitForInputBeforeNextIdle();
+    }
+    handledAtDecision_ = App().HandledEvents();
 }
 
 std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
@@ -208,6 +228,9 @@ void TForm2::PaceAfterPoll(const locator::PollOutcome& outcome) {
         return;
     }
     const locator::NextPoll next = NextPollAfter(outcome);
+    nextPoll_ = next;
+    decidedAt_ = system.Ticks();
+    handledAtDecision_ = App().HandledEvents();
     switch (next.kind) {
         case locator::NextPollKind::Rhythm:
             App().WaitBeforeNextIdle(remaining.value_or(0));

@@ -63,6 +63,12 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     // pointer moved while motion was watched also found it reported.
     bool watchingMotion_ = false;
     bool motionWakesTrusted_ = false;
+    // The last decision, when it was taken, and the handlers run by then: a wake before the next
+    // poll is due leads to a poll only when input or a user action came.
+    locator::NextPoll nextPoll_;
+    std::uint32_t decidedAt_ = 0;
+    std::uint64_t handledAtDecision_ = 0;
+    void WaitForDecidedPoll(std::uint32_t now);
 };
 
 extern TForm2* Form2;

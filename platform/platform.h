@@ -115,6 +115,10 @@ class Platform {
     virtual void WatchPointerMotion(bool /*on*/) {}
     // Whether pointer motion was reported since the previous call; empties the report.
     virtual bool TakePointerMotionReported() { return false; }
+    // Whether input that wakes the loop at rest has arrived and waits for the next poll (a key
+    // press, reported motion, the pointer shown or hidden); takes nothing. A loop woken by anything
+    // else (its own painting) sleeps on. A system that cannot tell says yes.
+    virtual bool RestInputWaiting() { return true; }
     // The full rectangle (not the work area) of the monitor that holds the point, or of the nearest
     // monitor when none does. The primary monitor's top-left corner is (0, 0).
     virtual forms::Rect MonitorBounds(forms::Point point) = 0;

@@ -93,6 +93,10 @@ bool QtPlatform::TakePointerMotionReported() {
     return events_.TakeMotion();
 }
 
+bool QtPlatform::RestInputWaiting() {
+    return !events_.Listening() || events_.InputWaiting();
+}
+
 // Qt keeps the monitors from XRandR. Pointer, windows and monitors all use the X screen's
 // coordinates, whose (0, 0) is the top-left of the whole screen: the primary monitor's corner where
 // it sits there, as it usually does.

@@ -31,6 +31,7 @@ class QtPlatform : public platform::PosixFilesPlatform {
     RestWakeups WakesAtRest() override;
     void WatchPointerMotion(bool on) override;
     bool TakePointerMotionReported() override;
+    bool RestInputWaiting() override;
     forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,

@@ -72,6 +72,11 @@ bool X11Events::TakeMotion() {
     return moved;
 }
 
+bool X11Events::InputWaiting() {
+    Drain();
+    return pressed_ != 0 || motion_ || cursorChanged_;
+}
+
 X11Events::~X11Events() {
     if (display_) XCloseDisplay(display_);
 }

@@ -44,6 +44,8 @@ class X11Events {
     void WatchMotion(bool on);
     // Whether the pointer moved since the last call while watched.
     bool TakeMotion();
+    // Whether a press, motion or a change of the pointer's image came that the next poll takes in.
+    bool InputWaiting();
 
   private:
     void Handle(::_XEvent& event);

@@ -27,6 +27,8 @@ class RawKeyPresses {
     void WatchMotion(bool on);
     // Whether the pointer moved since the previous call while watched.
     bool TakeMotion();
+    // Whether a press or motion came that the next Take or TakeMotion reports.
+    bool Waiting() const { return !(pressed_ == platform::KeySet{}) || motion_; }
 
     static constexpr const wchar_t* kClassName = L"QuillmarkRawKeys";
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -108,6 +108,10 @@ bool Win32Platform::TakePointerMotionReported() {
     return keyPresses_ && keyPresses_->TakeMotion();
 }
 
+bool Win32Platform::RestInputWaiting() {
+    return !keyPresses_ || keyPresses_->Waiting();
+}
+
 forms::Rect Win32Platform::MonitorBounds(forms::Point point) {
     MONITORINFO info{};
     info.cbSize = sizeof(MONITORINFO);

@@ -32,6 +32,7 @@ class Win32Platform : public platform::Platform {
     RestWakeups WakesAtRest() override;
     void WatchPointerMotion(bool on) override;
     bool TakePointerMotionReported() override;
+    bool RestInputWaiting() override;
     forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,

@@ -158,6 +158,7 @@ void FakeSystem::Sleep(std::uint32_t ms) {
 platform::PointerReading FakeSystem::ReadPointer() {
     ++pointerReads;
     pointerReadTicks.push_back(now);
+    inputWaiting = false;
     if (cursorReadFails) return {};
     return {cursorState, cursor};
 }
@@ -292,18 +293,18 @@ void FakeSystem::MovePointer(forms::Point to) {
     cursor = to;
     if (watchingMotion && reportsMotion) {
         motionReported = true;
-        wakePending = true;
+        wakePending = inputWaiting = true;
     }
 }
 
 void FakeSystem::SetPointerState(platform::PointerState state) {
     cursorState = state;
-    if (reportsShowHide) wakePending = true;
+    if (reportsShowHide) wakePending = inputWaiting = true;
 }
 
 void FakeSystem::ChangeMonitors(std::vector<forms::Rect> layout) {
     monitors = std::move(layout);
-    wakePending = true;
+    wakePending = inputWaiting = true;
 }
 
 // The clock runs to the end of the wait, or to the first scheduled user action that wakes the loop.

@@ -59,12 +59,12 @@ class FakeSystem : public platform::PosixFilesPlatform {
     void Press(platform::Key key) {
         keysDown.insert(key);
         keyPresses.Add(key);
-        wakePending = true;
+        wakePending = inputWaiting = true;
     }
     void Release(platform::Key key) { keysDown.erase(key); }
     void Tap(platform::Key key) {
         keyPresses.Add(key);
-        wakePending = true;
+        wakePending = inputWaiting = true;
     }
 
     // What the system reports at rest. By default no motion and no showing or hiding, so the poll keeps
@@ -75,6 +75,8 @@ class FakeSystem : public platform::PosixFilesPlatform {
     int motionWatchChanges = 0;
     bool motionReported = false;
     bool wakePending = false;  // input arrived that wakes a waiting loop
+    bool inputWaiting = false;  // and waits for the next poll
+    bool RestInputWaiting() override { return inputWaiting; }
     std::vector<std::uint32_t> pointerReadTicks;
     RestWakeups WakesAtRest() override { return {true, reportsShowHide}; }
     void WatchPointerMotion(bool on) override;

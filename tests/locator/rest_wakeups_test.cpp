@@ -93,6 +93,8 @@ const WakeCase kCases[] = {
      {{61'300, [](auto& s) { s.MovePointer({501, 500}); }}}, 62'000,
      {{61'300, clBlack}, {61'400, clBlack}},
      [] { EXPECT_FALSE(Form2->Flashing()); }},
+    {"a wake without input soon after (the program's own painting) brings no poll", kIdleTenMinutes, true,
+     kRestPoint, nullptr, {{1'350, [](auto& s) { s.wakePending = true; }}}, 5'000, {}, nullptr},
     {"rest until the idle flash is due", kIdleTenSeconds, true, kRestPoint, nullptr, {}, 12'000,
      {{11'200, clRed}, {11'701, clGreen}}, nullptr},
     {"a tap after five minutes at rest", kIdleTenMinutes, true, kRestPoint, nullptr,
