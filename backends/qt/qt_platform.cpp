@@ -18,20 +18,24 @@ namespace qt {
 
 namespace {
 
-// The program writes paths with "\" separators; the native ones use "/".
-std::string ProgramPath(std::string native) {
-    std::replace(native.begin(), native.end(), '/', '\\');
-    return native;
+std::string NativePath(const QString& path) {
+    return QDir::cleanPath(path).toStdString();
 }
 
-std::string ProgramPath(const QString& native) {
-    return ProgramPath(QDir::cleanPath(native).toStdString());
+// Read at start-up, while the file is surely the one running: a package upgrade may replace it later.
+std::string StartedProgramPath() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : platform::RunningProgramPath(path.string());
 }
 
 }  // namespace
 
 QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
-    : x11_(display), displayName_(std::move(displayName)) {
+    : platform::PosixFilesPlatform(platform::PathRules::Posix()),
+      x11_(display),
+      displayName_(std::move(displayName)),
+      exeName_(StartedProgramPath()) {
     if (events_.Listening()) {
         eventsArrived_ = std::make_unique<QSocketNotifier>(events_.Fd(), QSocketNotifier::Read);
         QObject::connect(eventsArrived_.get(), &QSocketNotifier::activated, [this] { events_.Drain(); });
@@ -119,20 +123,18 @@ std::string QtPlatform::SpecialFolder(platform::Folder folder) {
     switch (folder) {
         case platform::Folder::Documents:
             // XDG_DOCUMENTS_DIR from user-dirs.dirs, else $HOME/Documents.
-            return ProgramPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            return NativePath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         case platform::Folder::Startup:
-            return ProgramPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                               "/autostart");
+            return NativePath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                              "/autostart");
         case platform::Folder::Profile:
-            return ProgramPath(QDir::homePath());
+            return NativePath(QDir::homePath());
     }
     return {};
 }
 
 std::string QtPlatform::ExeName() {
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : ProgramPath(path.string());
+    return exeName_;
 }
 
 // The start-at-logon registration is an XDG autostart entry.
@@ -143,16 +145,14 @@ std::string QtPlatform::ShortcutFileName(const std::string& title) {
 std::string QtPlatform::ShortcutTarget(const std::string& linkPath) {
     const auto text = ReadFileBytes(linkPath);
     if (!text) return {};
-    return ProgramPath(platform::EntryProgram(*text));
+    return platform::EntryProgram(*text);
 }
 
 bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& target,
                               const std::string& /*workingDirectory*/) {
-    const std::string folder = linkPath.substr(0, linkPath.find_last_of('\\'));
-    ForceDirectories(folder);
+    ForceDirectories(Paths().FolderPart(linkPath));
     try {
-        ReplaceFileContents(
-            linkPath, platform::AutostartEntryText("クイルマーク", platform::PosixFiles::NativePath(target)));
+        ReplaceFileContents(linkPath, platform::AutostartEntryText("クイルマーク", target));
     } catch (const platform::FileError&) {
         return false;
     }

@@ -15,7 +15,8 @@
 namespace qt {
 
 // The operating-system services on Linux: X11 for the pointer and keys, Qt for the screen, folders
-// and the browser, POSIX for files and the lock. Paths cross this interface with "\" separators.
+// and the browser, POSIX for files and the lock. Paths are the system's own ("/" separates, a "\" is
+// part of a name, letter case counts).
 // Key state and cursor changes arrive as events on a connection of their own, so that a poll asks
 // the server only where the pointer is (and what it looks like, when that changed).
 class QtPlatform : public platform::PosixFilesPlatform {
@@ -53,6 +54,7 @@ class QtPlatform : public platform::PosixFilesPlatform {
     std::unique_ptr<QSocketNotifier> eventsArrived_;
     bool pointerHidden_ = false;
     std::string displayName_;
+    std::string exeName_;
 };
 
 }  // namespace qt

@@ -37,7 +37,7 @@ TEST_F(ProgramTest, ACloseRequestToTheMainFormEndsTheProgramAsTheEndCommandDoes)
         fake::TempFolder folder;
         fake::FakeSystem freshSystem{folder.Path(), std::make_shared<fake::LockTable>()};
         fake::FakeToolkit freshKit{freshSystem};
-        const std::filesystem::path settings = fake::FakeSystem::Native(
+        const std::filesystem::path settings = freshSystem.Native(
             freshSystem.Folder(platform::Folder::Documents) + "\\ユウナギ堂\\QuillmarkData\\Settei.ini");
         {
             Program running(freshKit, freshSystem);
