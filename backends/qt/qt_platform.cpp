@@ -54,9 +54,13 @@ forms::Point QtPlatform::CursorPos() {
     return {pointer->x, pointer->y};
 }
 
-// The image is fetched again only after the server reported a change of it.
+// The image is fetched again after the server reported a change of it, and at every poll while the
+// pointer reads as hidden: a reading taken while an animated cursor runs can be blank or missing,
+// and kept until the next change it would hold the idle flash back however long the pointer rests.
+// A missing image counts as shown; a hidden pointer is always a blank image.
 platform::PointerState QtPlatform::CursorState() {
-    if (!events_.Listening() || events_.TakeCursorChanged()) pointerHidden_ = x11_.PointerHidden();
+    const bool changed = events_.TakeCursorChanged();
+    if (!events_.Listening() || changed || pointerHidden_) pointerHidden_ = x11_.PointerHidden().value_or(false);
     return pointerHidden_ ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 

@@ -42,9 +42,9 @@ std::optional<X11Session::PointerPosition> X11Session::Pointer() const {
     return PointerPosition{rootX, rootY};
 }
 
-bool X11Session::PointerHidden() const {
+std::optional<bool> X11Session::PointerHidden() const {
     const std::unique_ptr<XFixesCursorImage, XFreeDeleter> image(XFixesGetCursorImage(display_));
-    if (!image) return true;
+    if (!image) return std::nullopt;
     const unsigned long count = static_cast<unsigned long>(image->width) * image->height;
     for (unsigned long i = 0; i < count; ++i) {
         if ((image->pixels[i] >> 24) != 0) return false;  // pixels are ARGB in unsigned longs

@@ -24,7 +24,9 @@ class X11Session {
     // Nothing when the pointer is on another screen of the display.
     std::optional<PointerPosition> Pointer() const;
     // A cursor image whose every pixel is fully transparent: what programs show to hide the pointer.
-    bool PointerHidden() const;
+    // Nothing when the server gives no image: while an animated cursor (a themed "watch") runs or
+    // just after it, the server can refuse the image, which says nothing about the pointer.
+    std::optional<bool> PointerHidden() const;
     // Whether the key is down now, whichever window has the keyboard focus.
     bool FunctionKeyDown(int number) const;  // F1 is 1
     bool EscapeDown() const;
