@@ -20,6 +20,8 @@ e2e_init() {
     export E2E_TEMPLATE=$E2E_DIR/prefixes/template
 }
 
+E2E_DESKTOP="openbox, trayer"
+
 # start_desktop : openbox and trayer on $DISPLAY (started by start_display).
 start_desktop() {
     openbox >"$E2E_DIR/logs/openbox.log" 2>&1 &
@@ -164,12 +166,14 @@ menu_choose() {
 
 # menu_items : one line per item of the open popup menu, top to bottom, separators left out:
 # "INDEX checked=0|1". Read from the pixels: a row band with dark text pixels is an item; dark pixels
-# in the check column left of the text mean a check mark.
+# in the check column left of the text mean a check mark. E2E_MENU_INSET pixels of the window's edge
+# are left out (a shadow drawn inside it).
 menu_items() {
-    local w g x y wd ht shot
+    local w g x y wd ht shot inset=${E2E_MENU_INSET:-0}
     w=$(popup_menu_window 2) || return 1
     g=$(window_geometry "$w") || return 1
     read -r x y wd ht <<<"$g"
+    x=$((x + inset)) y=$((y + inset)) wd=$((wd - 2 * inset)) ht=$((ht - 2 * inset))
     shot=$E2E_DIR/shots/.menu.png
     import -window root "$shot" 2>/dev/null || return 1
     convert "$shot" -crop "${wd}x${ht}+${x}+${y}" +repage -colorspace Gray -threshold 45% txt:- 2>/dev/null | awk -F'[,: ]+' -v textx=26 '
@@ -183,6 +187,13 @@ menu_items() {
                 else if (inband) { print n, "checked=" checked; n++; inband = 0 }
             }
         }'
+}
+
+# menu_marks_are MARKS : the open menu's check marks, item by item, are MARKS (such as 0011000).
+menu_marks_are() {
+    local got
+    got=$(menu_items | awk '{ printf "%s", substr($2, 9, 1) }')
+    [ "$got" = "$1" ] || { echo "check marks $got, wanted $1"; menu_items; return 1; }
 }
 
 # menu_item_checked INDEX : 1 or 0, the check mark of item INDEX (separators not counted).
