@@ -88,6 +88,7 @@ check "Alt+F4 closes the unchanged dialog" wait_window_gone "$QM_SETTINGS_TITLE"
 
 pointer_off_tray
 menu=$(tray_open_menu 3)
+check "the menu opened again shows the idle flash unchecked" menu_marks_are 0001000
 menu_choose "$menu" e
 ended() {
     local rc
