@@ -48,12 +48,6 @@ void QtPlatform::Sleep(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-forms::Point QtPlatform::CursorPos() {
-    const auto pointer = x11_.Pointer();
-    if (!pointer) throw platform::PointerError("the pointer is on another screen");
-    return {pointer->x, pointer->y};
-}
-
 // The image is fetched again after the server reported a change of it, and at every poll while the
 // pointer reads as hidden: a reading taken while an animated cursor runs can be blank or missing,
 // and kept until the next change it would hold the idle flash back however long the pointer rests.
