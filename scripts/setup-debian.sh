@@ -13,6 +13,7 @@ packages=(
     nsis unzip
     qt6-base-dev qt6-translations-l10n libx11-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev
     openbox trayer xterm desktop-file-utils lintian file dpkg-dev
+    tigervnc-standalone-server x11-xserver-utils
 )
 
 log="${QM_SETUP_LOG:-${TMPDIR:-/tmp}/quillmark-setup.log}"
