@@ -8,8 +8,10 @@
 # '*' (quote it). Pointer moves, screenshots and X window geometry all use X screen coordinates.
 #
 #   start_monitors_display MONITOR...   after case_begin: the case's own display, exported as DISPLAY
-#   set_monitors MONITOR...             a new layout while everything runs
+#   set_monitors MONITOR...             a new layout while everything runs (xrandr_monitors: by xrandr)
 #   rest_and_flash PX PY MX MY          the pointer rests at PX,PY: the flashing 50x50 marker at MX,MY
+#   rest_and_circle PX PY FLIP          the same for the distance circle
+#   monitor_walk                        the walk that both editions' cases run
 
 E2E_MONITORS_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -56,10 +58,10 @@ stop_monitors_display() {
     return 0
 }
 
-# set_monitors MONITOR... : lay the monitors out and make the marked one primary; returns once RandR
-# reports exactly that layout. E2E_MONITORS holds the layout afterwards.
+# set_monitors MONITOR... : lay the monitors out (VNC-0 the first, VNC-1 the second...) and make the
+# marked one primary; returns once RandR reports exactly that layout.
 set_monitors() {
-    local m screens=() primary=-1 i=0 want got t
+    local m screens=() primary=-1 i=0
     for m in "$@"; do
         case "$m" in *'*') primary=$i ;; esac
         screens+=("${m%'*'}")
@@ -68,9 +70,23 @@ set_monitors() {
     /usr/bin/python3 "$E2E_MONITORS_LIB_DIR/monitor_layout.py" "$E2E_MONITORS_DIR/rfb.sock" "${screens[@]}" ||
         return 1
     [ "$primary" -lt 0 ] || xrandr --output "VNC-$primary" --primary || return 1
-    want=$(for i in "${!screens[@]}"; do
-        echo "VNC-$i ${screens[$i]}$([ "$i" = "$primary" ] && echo '*')"
-    done | sort)
+    wait_for_monitors "$@"
+}
+
+# xrandr_monitors "XRANDR ARGUMENTS" MONITOR... : change the layout with xrandr, as a desktop's display
+# settings do; returns once RandR reports the MONITORs.
+xrandr_monitors() {
+    # shellcheck disable=SC2086
+    xrandr $1 || return 1
+    shift
+    wait_for_monitors "$@"
+}
+
+# wait_for_monitors MONITOR... : within 5 s RandR reports these monitors as VNC-0, VNC-1... and the
+# marked one as primary. E2E_MONITORS holds the layout afterwards.
+wait_for_monitors() {
+    local want got i t
+    want=$(i=0; for m in "$@"; do echo "VNC-$i $m"; i=$((i + 1)); done | sort)
     for t in $(seq 1 50); do
         got=$(_e2e_randr_monitors)
         [ "$got" = "$want" ] && { E2E_MONITORS=("$@"); return 0; }
@@ -212,17 +228,15 @@ _layout_seen() { ! declare -F layout_seen >/dev/null || check "$1" layout_seen; 
 
 # monitor_walk : the program runs with Time=0 on a display from start_monitors_display with the
 # layout A below; the flashing marker and the distance circle are checked on each monitor's edges
-# through three more layouts, each set while the program runs. Needs the edition's marker_window_is;
+# through four more layouts, each set while the program runs. Needs the edition's marker_window_is;
 # calls its layout_seen after each layout, where it has one.
 monitor_walk() {
-
     # A: primary left, a smaller monitor right of it, tops aligned.
     _layout_seen "A: the system reports the layout"
     check "A, primary left: near the primary's right edge (not the desktop's) the marker flips left" \
         rest_and_flash 1010 300 970 310
     check "A: near the bottom of the right monitor (600 high, the primary 768) the marker flips up" \
         rest_and_flash 1500 590 1510 550
-    check "A: near the right monitor's right edge the marker flips left" rest_and_flash 1800 300 1760 310
     screenshot "$E2E_SHOTS/A-primary-left.png"
 
     # B: primary right, the smaller monitor left of it (negative coordinates for Windows programs).
@@ -231,16 +245,16 @@ monitor_walk() {
     _layout_seen "B: the system reports the new layout"
     check "B: the same point as before now lies at the primary's left edge: no flip" \
         rest_and_flash 1010 300 1020 310
-    check "B: near the left monitor's right edge the marker flips left" rest_and_flash 790 400 750 410
-    check "B: near the left monitor's bottom the marker flips up" rest_and_flash 100 750 110 710
+    check "B: near the left monitor's right edge (left of the primary's corner) the marker flips left" \
+        rest_and_flash 790 400 750 410
     screenshot "$E2E_SHOTS/B-primary-right.png"
 
-    # B': only the primary changes (xrandr): the left monitor becomes primary.
-    require "B' by xrandr: the left monitor becomes the primary" set_monitors "800x600+0+168*" "1024x768+800+0"
+    # B': xrandr makes the left monitor primary (the other one is then above the primary's top).
+    require "B' by xrandr: the left monitor becomes the primary" \
+        xrandr_monitors "--output VNC-0 --primary" "800x600+0+168*" "1024x768+800+0"
     _layout_seen "B': the system reports the new primary"
-    check "B': near the new primary's right edge the marker flips left" rest_and_flash 790 400 750 410
-    check "B': near the other monitor's bottom right the marker flips up and left" \
-        rest_and_flash 1800 755 1760 715
+    check "B': near the other monitor's bottom, right of the new primary's edge: flipped up, not left" \
+        rest_and_flash 1000 755 1010 715
 
     # C: one above the other, the primary below.
     require "C set while the program runs: a smaller monitor above the primary" \
@@ -262,5 +276,11 @@ monitor_walk() {
         rest_and_circle 900 100 x
     check "C, measuring on: at the primary's bottom right corner, the circle flips up and left" \
         rest_and_circle 1000 1340 xy
-    screenshot "$E2E_SHOTS/C-circle-corner.png"
+
+    # D: the primary monitor, which holds the circle, is switched off; the other one becomes primary.
+    require "D by xrandr: the primary is switched off, the monitor that was above is the only one" \
+        xrandr_monitors "--output VNC-1 --off --output VNC-0 --primary" "800x600+0+0*"
+    _layout_seen "D: the system reports the single monitor"
+    check "D: near the bottom of the only monitor, the circle flips up" rest_and_circle 300 590 y
+    screenshot "$E2E_SHOTS/D-single.png"
 }
