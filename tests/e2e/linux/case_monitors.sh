@@ -12,11 +12,9 @@ require "a display with two monitors, the primary left, with openbox and trayer"
 
 # marker_window_is X Y SIDE : the marker's X window is SIDE x SIDE at X,Y.
 marker_window_is() {
-    local w g
-    w=$(find_window_by_title Form2 | head -1)
-    [ -n "$w" ] || { echo "no visible window titled Form2"; return 1; }
-    g=$(window_geometry "$w")
-    [ "$g" = "$1 $2 $3 $3" ] || { echo "marker window at $g, wanted $1 $2 $3 $3"; return 1; }
+    local g
+    g=$(window_geometry "$(find_window_by_title Form2 | head -1)")
+    [ "$g" = "$1 $2 $3 $3" ] || { echo "marker window (titled Form2) at '${g:-none}', wanted $1 $2 $3 $3"; return 1; }
     echo "window at $1,$2"
 }
 
