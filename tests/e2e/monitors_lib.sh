@@ -184,7 +184,7 @@ rest_and_flash() {
     while :; do
         corner=$(grab_around "$mx" "$my" 50 "$shot") &&
             out=$(flash_disc_in "$(screen_colours "$shot" $corner)" "$mx" "$my" 50) && break
-        [ $(($(_e2e_ms) - t0)) -lt 15000 ] || { echo "pointer $px,$py, after 15 s: $out"; return 1; }
+        [ $(($(_e2e_ms) - t0)) -lt 10000 ] || { echo "pointer $px,$py, after 10 s: $out"; return 1; }
     done
     echo "pointer $px,$py: $out, $(($(_e2e_ms) - t0)) ms after the move"
     marker_window_is "$mx" "$my" 50
@@ -218,7 +218,7 @@ rest_and_circle() {
             fi
         fi
         prev=$label
-        [ $(($(_e2e_ms) - t0)) -lt 15000 ] || { echo "pointer $px,$py, after 15 s: ${out:-no steady label}"; return 1; }
+        [ $(($(_e2e_ms) - t0)) -lt 10000 ] || { echo "pointer $px,$py, after 10 s: ${out:-no steady label}"; return 1; }
     done
     echo "pointer $px,$py: $out, $(($(_e2e_ms) - t0)) ms after the move"
     marker_window_is "$mx" "$my" "$side"
