@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Several monitors for an end-to-end case, in either edition: sourced by a case after its lib.sh.
 # Xvfb keeps a single RandR monitor, so such a case gets its own TigerVNC X server: a VNC client's
 # SetDesktopSize message (monitor_layout.py) gives it one RandR output per monitor, VNC-0, VNC-1...,
@@ -19,11 +20,11 @@ E2E_MONITORS_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # these monitors; the edition's desktop (start_desktop, where it has one) on it. Everything started
 # here ends with the case.
 start_monitors_display() {
-    local dir=$E2E_DIR/monitors/$E2E_CASE n=60 attempt i
+    local dir=$E2E_DIR/monitors/$E2E_CASE n=60 i
     mkdir -p "$dir" || return 1
     E2E_MONITORS_DIR=$dir
     trap 'case_cleanup; stop_monitors_display' EXIT
-    for attempt in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
         while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
         rm -f "$dir/rfb.sock"
         Xtigervnc ":$n" -geometry 1024x768 -depth 24 -SecurityTypes None -rfbport -1 \
@@ -85,14 +86,14 @@ xrandr_monitors() {
 # wait_for_monitors MONITOR... : within 5 s RandR reports these monitors as VNC-0, VNC-1... and the
 # marked one as primary. E2E_MONITORS holds the layout afterwards.
 wait_for_monitors() {
-    local want got i t
-    want=$(i=0; for m in "$@"; do echo "VNC-$i $m"; i=$((i + 1)); done | sort)
-    for t in $(seq 1 50); do
+    local want got i=0 m
+    want=$(for m in "$@"; do echo "VNC-$i $m"; i=$((i + 1)); done | sort)
+    for _ in $(seq 1 50); do
         got=$(_e2e_randr_monitors)
         [ "$got" = "$want" ] && { E2E_MONITORS=("$@"); return 0; }
         sleep 0.1
     done
-    _e2e_err "RandR shows '$(echo $got)', wanted '$(echo $want)'"
+    _e2e_err "RandR shows '$(printf '%s' "$got" | tr '\n' ' ')', wanted '$(printf '%s' "$want" | tr '\n' ' ')'"
     return 1
 }
 
@@ -163,7 +164,7 @@ screen_colours() {
 flash_disc_in() {
     local x=$2 y=$3 side=$4 hole=${5:-0} flashes name n w h bx by
     flashes=$(printf '%s\n' "$1" | awk '$1 != "yellow" && $2 > 0')
-    [ "$(printf '%s\n' "$flashes" | grep -c .)" = 1 ] || { echo "flash colours on the screen: $(echo $flashes)"; return 1; }
+    [ "$(printf '%s\n' "$flashes" | grep -c .)" = 1 ] || { echo "flash colours on the screen: $(printf '%s' "$flashes" | tr '\n' ';')"; return 1; }
     read -r name n w h bx by <<<"$flashes"
     [ "$bx" -ge "$x" ] && [ "$by" -ge "$y" ] && [ $((bx + w)) -le $((x + side)) ] && [ $((by + h)) -le $((y + side)) ] &&
         [ "$w" -ge $((side - 2)) ] && [ "$h" -ge $((side - 2)) ] ||
