@@ -22,10 +22,12 @@ e2e_init() {
 
 E2E_DESKTOP="openbox, trayer"
 
-# start_desktop : openbox and trayer on $DISPLAY (started by start_display).
+# start_desktop [PID_DIR] : openbox and trayer on $DISPLAY (started by start_display); their process ids
+# go into PID_DIR (default: the run's).
 start_desktop() {
+    local pids=${1:-$E2E_DIR/pids}
     openbox >"$E2E_DIR/logs/openbox.log" 2>&1 &
-    echo $! >"$E2E_DIR/pids/openbox"
+    echo $! >"$pids/openbox"
     # openbox first: a panel that maps while the window manager is still starting may stay unmapped
     local i attempt
     for i in $(seq 1 50); do
@@ -35,12 +37,12 @@ start_desktop() {
     for attempt in 1 2; do
         trayer --edge top --align right --widthtype pixel --width 120 --height 32 --heighttype pixel \
             --transparent false --SetDockType true --expand false >"$E2E_DIR/logs/trayer.log" 2>&1 &
-        echo $! >"$E2E_DIR/pids/trayer"
+        echo $! >"$pids/trayer"
         for i in $(seq 1 100); do
             xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 && return 0
             sleep 0.1
         done
-        kill "$(cat "$E2E_DIR/pids/trayer")" 2>/dev/null
+        kill "$(cat "$pids/trayer")" 2>/dev/null
     done
     _e2e_err "trayer did not show its panel on $DISPLAY: $(tail -n 5 "$E2E_DIR/logs/trayer.log" | tr '\n' ' ')"
     return 1
