@@ -31,7 +31,11 @@ std::string ProgramPath(const QString& native) {
 }  // namespace
 
 QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
-    : x11_(display), displayName_(std::move(displayName)) {
+    : x11_(display), displayName_(std::move(displayName)), away_([this] {
+          if (awayChanged_) awayChanged_(away_.Away());
+      }) {
+    away_.SetXScreenSaver(events_.ScreenSaverOn());
+    events_.OnScreenSaverChanged([this](bool on) { away_.SetXScreenSaver(on); });
     if (events_.Fd() >= 0) {
         eventsArrived_ = std::make_unique<QSocketNotifier>(events_.Fd(), QSocketNotifier::Read);
         QObject::connect(eventsArrived_.get(), &QSocketNotifier::activated, [this] { events_.Drain(); });

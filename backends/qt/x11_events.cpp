@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <memory>
 
@@ -31,6 +32,7 @@ bool HasXInput21(Display* display, int& opcode) {
 X11Events::X11Events() : display_(XOpenDisplay(nullptr)) {
     if (!display_) return;
     FollowKeyboardMap();
+    FollowScreenSaver();
     // Also takes the keys held already when the program starts.
     LookUpKeyCodes();
     const Window root = DefaultRootWindow(display_);
@@ -66,6 +68,18 @@ void X11Events::FollowKeyboardMap() {
     }
     constexpr unsigned long kMapEvents = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
     XkbSelectEvents(display_, XkbUseCoreKbd, kMapEvents, kMapEvents);
+}
+
+void X11Events::FollowScreenSaver() {
+    int error = 0;
+    if (!XScreenSaverQueryExtension(display_, &screenSaverEventBase_, &error)) {
+        screenSaverEventBase_ = -1;
+        return;
+    }
+    const Window root = DefaultRootWindow(display_);
+    XScreenSaverSelectInput(display_, root, ScreenSaverNotifyMask);
+    const std::unique_ptr<XScreenSaverInfo, XFreeDeleter> info(XScreenSaverAllocInfo());
+    if (info && XScreenSaverQueryInfo(display_, root, info.get())) screenSaverOn_ = info->state == ScreenSaverOn;
 }
 
 // The key codes that carry the program's keys now, in any column of the map; and which are down.
@@ -129,6 +143,14 @@ void X11Events::Handle(XEvent& event) {
     if (xkbEventBase_ >= 0 && event.type == xkbEventBase_) {
         const int kind = reinterpret_cast<const XkbEvent&>(event).any.xkb_type;
         if (kind == XkbMapNotify || kind == XkbNewKeyboardNotify) keyCodesStale_ = true;
+        return;
+    }
+    if (screenSaverEventBase_ >= 0 && event.type == screenSaverEventBase_ + ScreenSaverNotify) {
+        const bool on = reinterpret_cast<const XScreenSaverNotifyEvent&>(event).state != ScreenSaverOff;
+        if (on != screenSaverOn_) {
+            screenSaverOn_ = on;
+            if (screenSaverChanged_) screenSaverChanged_(on);
+        }
         return;
     }
     if (fixesEventBase_ != 0 && event.type == fixesEventBase_ + XFixesCursorNotify) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "backends/qt/key_syms.h"
 #include "platform/platform.h"
@@ -39,6 +40,9 @@ class X11Events {
     platform::KeySet TakePresses();
     // Whether the pointer's image changed since the last call.
     bool TakeCursorChanged();
+    // The X screen saver (MIT-SCREEN-SAVER): on now, and told at once when it goes on or off.
+    bool ScreenSaverOn() const { return screenSaverOn_; }
+    void OnScreenSaverChanged(std::function<void(bool on)> changed) { screenSaverChanged_ = std::move(changed); }
 
   private:
     // A key's slot is its row in kKeySyms.
@@ -49,6 +53,7 @@ class X11Events {
 
     void Handle(::_XEvent& event);
     void FollowKeyboardMap();
+    void FollowScreenSaver();
     void LookUpKeyCodes();
     SlotBits SlotsDownNow() const;
 
@@ -63,6 +68,9 @@ class X11Events {
     SlotBits down_ = 0;
     SlotBits pressed_ = 0;
     bool cursorChanged_ = true;
+    int screenSaverEventBase_ = -1;
+    bool screenSaverOn_ = false;
+    std::function<void(bool on)> screenSaverChanged_;
 };
 
 }  // namespace qt
