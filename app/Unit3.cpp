@@ -81,7 +81,7 @@ void TForm1::TrayIconEvent(forms::TrayEvent event) {
             break;
         case forms::TrayEvent::RightUp:
             SetForeground();
-            PopupMenu1.Popup(App().System().CursorPos());
+            PopupMenu1.Popup(App().System().PointerPosition());
             break;
         case forms::TrayEvent::Other:
             break;
@@ -110,7 +110,7 @@ void TForm1::MenuMoveLengthClick() {
         Form2->LblMoveLength.SetVisible(false);
     } else {
         MenuMoveLength.SetChecked(true);
-        Form2->LastPos = App().System().CursorPos();
+        Form2->LastPos = App().System().PointerPosition();
         Form2->MoveLength = 0.0f;
         Form2->LblMoveLength.SetVisible(true);
     }

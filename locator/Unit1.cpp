@@ -55,7 +55,7 @@ void TForm2::FormCreate() {
 // reads the pointer sees it move there.
 forms::Point TForm2::PointerOrScreenCorner() {
     try {
-        return App().System().CursorPos();
+        return App().System().PointerPosition();
     } catch (const platform::PointerError&) {
         return {0, 0};
     }
@@ -63,7 +63,7 @@ forms::Point TForm2::PointerOrScreenCorner() {
 
 void TForm2::ShowPosition() {
     platform::Platform& system = App().System();
-    const forms::Point pointer = system.CursorPos();
+    const forms::Point pointer = system.PointerPosition();
     SetPosition(locator::PlaceMarker({Width(), Height()}, pointer, system.MonitorBounds(pointer)));
     MakeTopmostNoActivate();
     TenmetuStartTick = system.Ticks();

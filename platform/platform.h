@@ -84,9 +84,15 @@ class Platform {
     // Blocks the calling thread: the sleep-and-spin pacing, and the wait for a file held elsewhere.
     virtual void Sleep(std::uint32_t ms) = 0;
 
-    virtual forms::Point CursorPos() = 0;  // throws PointerError
-    // State and place together, so that a poll asks the system about the pointer only once.
+    // The one way the program reads the pointer: state and place together, so that a poll asks the
+    // system only once and every place the program works with comes from the same kind of reading.
     virtual PointerReading ReadPointer() = 0;
+    // The place of a ReadPointer; throws PointerError when the pointer cannot be read.
+    forms::Point PointerPosition() {
+        const PointerReading reading = ReadPointer();
+        if (!reading.position) throw PointerError("the pointer position cannot be read");
+        return *reading.position;
+    }
     // Whether the key is down now, whichever program has the focus.
     virtual bool KeyDown(Key key) = 0;
     // The keys pressed since the previous call, whichever program has the focus: every key that went

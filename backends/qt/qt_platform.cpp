@@ -52,12 +52,6 @@ void QtPlatform::Sleep(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-forms::Point QtPlatform::CursorPos() {
-    const auto pointer = x11_.Pointer();
-    if (!pointer) throw platform::PointerError("the pointer is on another screen");
-    return {pointer->x, pointer->y};
-}
-
 // The image is fetched again only after the server reported a change of it.
 platform::PointerState QtPlatform::CursorState() {
     if (!events_.Listening() || events_.TakeCursorChanged()) pointerHidden_ = x11_.PointerHidden();

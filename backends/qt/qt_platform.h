@@ -27,7 +27,6 @@ class QtPlatform : public platform::PosixFilesPlatform {
     std::uint32_t Ticks() override;
     void Sleep(std::uint32_t ms) override;
 
-    forms::Point CursorPos() override;
     platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override;

@@ -61,12 +61,6 @@ void Win32Platform::Sleep(std::uint32_t ms) {
     ::Sleep(ms);
 }
 
-forms::Point Win32Platform::CursorPos() {
-    POINT position{};
-    if (!::GetCursorPos(&position)) throw platform::PointerError("the pointer position cannot be read");
-    return {position.x, position.y};
-}
-
 // No flag is hidden and CURSOR_SHOWING alone is shown; any other combination (CURSOR_SUPPRESSED, for
 // one) is neither. Under Wine every pointer query is a round trip to the server, so the place comes
 // from the same call.

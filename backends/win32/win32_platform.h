@@ -26,7 +26,6 @@ class Win32Platform : public platform::Platform {
     std::uint32_t Ticks() override;
     void Sleep(std::uint32_t ms) override;
 
-    forms::Point CursorPos() override;
     platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override;

@@ -155,12 +155,6 @@ void FakeSystem::Sleep(std::uint32_t ms) {
     now += ms;
 }
 
-forms::Point FakeSystem::CursorPos() {
-    ++pointerReads;
-    if (cursorReadFails) throw platform::PointerError("pointer unavailable");
-    return cursor;
-}
-
 platform::PointerReading FakeSystem::ReadPointer() {
     ++pointerReads;
     if (cursorReadFails) return {};

@@ -51,7 +51,6 @@ class FakeSystem : public platform::PosixFilesPlatform {
 
     std::uint32_t Ticks() override { return now; }
     void Sleep(std::uint32_t ms) override;
-    forms::Point CursorPos() override;
     platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override { return std::exchange(keyPresses, {}); }

@@ -22,7 +22,6 @@ class FilesOnlyPlatform : public platform::PosixFilesPlatform {
 
     std::uint32_t Ticks() override { return now; }
     void Sleep(std::uint32_t ms) override { now += ms; }
-    forms::Point CursorPos() override { throw platform::PointerError("not available in this test"); }
     platform::PointerReading ReadPointer() override { return {}; }
     bool KeyDown(platform::Key) override { return false; }
     platform::KeySet TakeKeyPresses() override { return {}; }

@@ -236,6 +236,37 @@ TEST_F(PollTest, RestingPollAsksForThePointerOnce) {
     EXPECT_EQ(system.pointerReads - reads, 1);
 }
 
+// The system offers the pointer in one kind of reading only: the marker's place at creation and at a
+// flash, the tray menu's corner and the start of a measurement all come from it, and where it fails,
+// each of them keeps what it had.
+TEST_F(PollTest, EveryPlaceTakenFromThePointerComesFromTheOnePointerRead) {
+    system.cursor = {400, 300};
+    StartAt(1000);
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{410, 310, 50, 50}));
+
+    system.cursor = {600, 500};
+    PollAt(1100);
+    system.Press(kF2);
+    int reads = system.pointerReads;
+    PollAt(1200);
+    ASSERT_TRUE(Form2->Flashing());
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{610, 510, 50, 50}));
+    EXPECT_EQ(system.pointerReads - reads, 2);  // the poll's own, then the flash's placing
+
+    system.cursor = {700, 650};
+    reads = system.pointerReads;
+    ChooseMenuItem(Form1->MenuMoveLength);
+    EXPECT_EQ(kit.lastPopupAt, (forms::Point{700, 650}));
+    EXPECT_EQ(Form2->LastPos, (forms::Point{700, 650}));
+    EXPECT_EQ(system.pointerReads - reads, 2);
+
+    system.cursorReadFails = true;
+    kit.lastPopupAt.reset();
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
+    EXPECT_FALSE(kit.lastPopupAt);
+    EXPECT_EQ(Form2->Bounds(), (forms::Rect{610, 510, 50, 50}));
+}
+
 TEST_F(PollTest, SleepAndSpinPacingSleepsToThreeMillisecondsBeforeThePoll) {
     system.now = 1000;
     Start({PacingMode::SleepAndSpin});
