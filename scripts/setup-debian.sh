@@ -11,9 +11,9 @@ packages=(
     wine64 xvfb xdotool imagemagick x11-utils
     locales fonts-ipafont-gothic python3
     nsis unzip
-    qt6-base-dev qt6-translations-l10n libx11-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev
-    openbox trayer xterm desktop-file-utils lintian file dpkg-dev
-    tigervnc-standalone-server x11-xserver-utils
+    qt6-base-dev qt6-translations-l10n libx11-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev libxss-dev
+    openbox trayer xterm x11-xserver-utils dbus-daemon dbus-bin desktop-file-utils lintian file dpkg-dev
+    tigervnc-standalone-server
 )
 # The XFCE session of the end-to-end run, without its recommends (a whole desktop otherwise).
 lean_packages=(xfce4-panel xfwm4 xfce4-session xfconf xfce4-settings)

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     }
     qt::QtPlatform system(x11->display(), DisplayName());
     qt::QtToolkit toolkit;
+    toolkit.SetSessionAway(system.SessionAway());
+    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
     qt::ReleaseStartupMemorySoon();
     return RunQuillmark(toolkit, system);
 }

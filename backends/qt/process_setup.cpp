@@ -9,6 +9,12 @@
 namespace qt {
 
 void PrepareQtEnvironment() {
+    // Each of these makes Qt scale, some even with QT_ENABLE_HIGHDPI_SCALING=0 (KDE exports
+    // QT_SCREEN_SCALE_FACTORS when display scaling is on). Qt reads them when the QApplication is made.
+    for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                "QT_DEVICE_PIXEL_RATIO", "QT_USE_PHYSICAL_DPI"}) {
+        qunsetenv(scaling);
+    }
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_NO_GLIB", "1");
