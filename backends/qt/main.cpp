@@ -37,10 +37,12 @@ std::string DisplayName() {
 
 int main(int argc, char** argv) {
     qt::PrepareQtEnvironment();
+    qt::SessionManagerKeptOut sessionManagerKeptOut;
     const qt::SessionKind session = qt::DetectSession();
     if (session != qt::SessionKind::X11) return RefuseSession(session, argc, argv);
 
     QApplication application(argc, argv);
+    sessionManagerKeptOut.Restore();
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator translator;
     if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     }
     qt::QtPlatform system(x11->display(), DisplayName());
     qt::QtToolkit toolkit;
+    toolkit.SetSessionAway(system.SessionAway());
+    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
     qt::ReleaseStartupMemorySoon();
     return RunQuillmark(toolkit, system);
 }

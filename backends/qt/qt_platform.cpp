@@ -31,8 +31,12 @@ std::string ProgramPath(const QString& native) {
 }  // namespace
 
 QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
-    : x11_(display), displayName_(std::move(displayName)) {
-    if (events_.Listening()) {
+    : x11_(display), displayName_(std::move(displayName)), away_([this] {
+          if (awayChanged_) awayChanged_(away_.Away());
+      }) {
+    away_.SetXScreenSaver(events_.ScreenSaverOn());
+    events_.OnScreenSaverChanged([this](bool on) { away_.SetXScreenSaver(on); });
+    if (events_.Fd() >= 0) {
         eventsArrived_ = std::make_unique<QSocketNotifier>(events_.Fd(), QSocketNotifier::Read);
         QObject::connect(eventsArrived_.get(), &QSocketNotifier::activated, [this] { events_.Drain(); });
     }
@@ -48,9 +52,13 @@ void QtPlatform::Sleep(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The image is fetched again only after the server reported a change of it.
+// The image is fetched again after the server reported a change of it, and at every poll while the
+// pointer reads as hidden: a reading taken while an animated cursor runs can be blank or missing,
+// and kept until the next change it would hold the idle flash back however long the pointer rests.
+// A missing image counts as shown; a hidden pointer is always a blank image.
 platform::PointerState QtPlatform::CursorState() {
-    if (!events_.Listening() || events_.TakeCursorChanged()) pointerHidden_ = x11_.PointerHidden();
+    const bool changed = events_.TakeCursorChanged();
+    if (!events_.Listening() || changed || pointerHidden_) pointerHidden_ = x11_.PointerHidden().value_or(false);
     return pointerHidden_ ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 
@@ -64,19 +72,12 @@ platform::PointerReading QtPlatform::ReadPointer() {
 }
 
 bool QtPlatform::KeyDown(platform::Key key) {
-    if (events_.Listening()) return events_.KeyDown(static_cast<int>(key));
-    if (key == platform::Key::Escape) return x11_.EscapeDown();
-    return x11_.FunctionKeyDown(static_cast<int>(key) - static_cast<int>(platform::Key::F1) + 1);
+    return events_.KeyDown(key);
 }
 
 // Without XInput 2 no presses are seen between polls; the poll then reads only what is down.
 platform::KeySet QtPlatform::TakeKeyPresses() {
-    platform::KeySet presses;
-    const X11Events::KeyBits bits = events_.TakePresses();
-    for (int key = 0; key < X11Events::kKeyCount; ++key) {
-        if ((bits >> key) & 1) presses.Add(static_cast<platform::Key>(key));
-    }
-    return presses;
+    return events_.TakePresses();
 }
 
 // Qt keeps the monitors from XRandR. Pointer, windows and monitors all use the X screen's

@@ -2,11 +2,13 @@
 
 #include <QSocketNotifier>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "backends/qt/session_away.h"
 #include "backends/qt/x11_events.h"
 #include "backends/qt/x11_session.h"
 #include "platform/platform.h"
@@ -43,6 +45,10 @@ class QtPlatform : public platform::PosixFilesPlatform {
 
     platform::OpenResult OpenUrl(const std::string& url) override;
 
+    // Whether the session is away (screen saver, lock screen), and a call whenever that changes.
+    bool SessionAway() const { return away_.Away(); }
+    void OnSessionAwayChanged(std::function<void(bool away)> changed) { awayChanged_ = std::move(changed); }
+
   protected:
     platform::PointerState CursorState();
 
@@ -52,6 +58,8 @@ class QtPlatform : public platform::PosixFilesPlatform {
     std::unique_ptr<QSocketNotifier> eventsArrived_;
     bool pointerHidden_ = false;
     std::string displayName_;
+    std::function<void(bool away)> awayChanged_;
+    qt::SessionAway away_;
 };
 
 }  // namespace qt

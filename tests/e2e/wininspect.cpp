@@ -7,6 +7,7 @@
 //   wininspect rect TITLE        window and client rectangles
 //   wininspect lnk PATH          target and working folder of a shell link
 //   wininspect cursor            the pointer position and state as Windows programs see them
+//   wininspect monitors          the monitors as Windows programs see them: "X,Y WxH [primary]"
 //   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
 //   wininspect mklnk PATH TARGET write a shell link to TARGET (no working folder)
 //   wininspect close CLASS       post WM_CLOSE to the top-level window of window class CLASS
@@ -220,6 +221,14 @@ BOOL CALLBACK ListTop(HWND h, LPARAM) {
          Quote(WindowText(h)) + L" " + RectText(r) +
          Format(L" style=0x%08lx exstyle=0x%08lx", (unsigned long)style, (unsigned long)exStyle) +
          StyleFlags(style, exStyle));
+    return TRUE;
+}
+
+BOOL CALLBACK ListMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+    Line(RectText(info.rcMonitor) + ((info.dwFlags & MONITORINFOF_PRIMARY) ? L" primary" : L""));
     return TRUE;
 }
 
@@ -537,6 +546,8 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (argc >= 2 && !wcscmp(argv[1], L"menu")) return Menu();
+    if (argc >= 2 && !wcscmp(argv[1], L"monitors"))
+        return EnumDisplayMonitors(nullptr, nullptr, ListMonitor, 0) ? 0 : 4;
     if (argc >= 3 && !wcscmp(argv[1], L"dump")) return Dump(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"rect")) return Rect(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
@@ -558,7 +569,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
-        "usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
+        "usage: wininspect list | monitors | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
         "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS\n",
         stderr);
     return 1;
