@@ -45,6 +45,12 @@ void Application::Terminate() {
     toolkit_.WakeUp();
 }
 
+void Application::EndNow() {
+    ending_ = true;
+    toolkit_.EndModalLoops();
+    Terminate();
+}
+
 void Application::HandleEvent(const std::function<void()>& handler) {
     try {
         handler();
@@ -60,11 +66,15 @@ void Application::HandleEvent(const std::function<void()>& handler) {
 }
 
 void Application::ShowMessage(const std::string& text) {
+    if (ending_) return;
     toolkit_.ShowMessage(Title, text);
 }
 
+// A question that an ending dismissed counts as No: the handler that asked then saves nothing.
 bool Application::AskYesNo(const std::string& title, const std::string& text) {
-    return toolkit_.AskYesNo(title, text);
+    if (ending_) return false;
+    const bool yes = toolkit_.AskYesNo(title, text);
+    return yes && !ending_;
 }
 
 void Application::DestroyForms() {

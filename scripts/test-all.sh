@@ -119,6 +119,7 @@ step "fuzzing (${fuzz_seconds} s)" run_fuzz
 win64_ok=0
 step "Windows x86_64 build (win64)" configure_and_build win64 && win64_ok=1
 step "Windows i686 build (win32)" configure_and_build win32
+step "release script (tests/release/release_script_test.sh)" bash tests/release/release_script_test.sh
 # After both Windows builds, so that it only packs what they built.
 step "release (scripts/release.sh: dist/)" run_release
 if [ "$win64_ok" = 1 ]; then

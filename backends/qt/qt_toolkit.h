@@ -41,6 +41,7 @@ class QtToolkit final : public forms::Toolkit {
     void ShowNotice(const std::string& title, const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
+    void EndModalLoops() override;
 
     // For the peers.
     FormWidget& WidgetOf(const forms::Form& form) const;

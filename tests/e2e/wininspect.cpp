@@ -339,6 +339,26 @@ int Close(const wchar_t* className) {
     return 0;
 }
 
+// Ends the session for one program as log-off does: the query, and then, since it agreed, the end,
+// both sent to its window found by class name. Prints what the query answered.
+int EndSession(const wchar_t* className) {
+    HWND window = FindWindowW(className, nullptr);
+    if (!window) {
+        Line(L"no window of class " + Quote(className));
+        return 2;
+    }
+    DWORD_PTR agreed = 0;
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &agreed))
+        return 4;
+    Line(Format(L"query answered %lu", static_cast<unsigned long>(agreed)));
+    if (!agreed) return 5;
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored))
+        return 4;
+    Line(L"session ended for " + Quote(className));
+    return 0;
+}
+
 int Rect(const wchar_t* title) {
     HWND w = FindTopLevel(title);
     if (!w) {
@@ -533,6 +553,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
     if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
+    if (argc >= 3 && !wcscmp(argv[1], L"endsession")) return EndSession(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"mklnk")) return MakeLink(argv[2], argv[3]);
     if (argc >= 2 && !wcscmp(argv[1], L"cursor")) {
         POINT p{};
@@ -549,7 +570,7 @@ int wmain(int argc, wchar_t** argv) {
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
         "usage: wininspect list | monitors | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
-        "pixels X Y MS | mklnk PATH TARGET | close CLASS | dismiss TITLE | hold PATH MS\n",
+        "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS\n",
         stderr);
     return 1;
 }

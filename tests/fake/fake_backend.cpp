@@ -111,7 +111,9 @@ class FakeMenuPeer : public forms::PopupMenuPeer {
         kit_.lastPopupItems.clear();
         for (const forms::MenuItem* item : menu_.Items())
             kit_.lastPopupItems.push_back({item->Caption(), item->Checked()});
-        return kit_.choosePopupItem();
+        int chosen = -1;
+        if (kit_.RunModalLoop([&] { chosen = kit_.choosePopupItem(); })) return chosen;
+        return -1;
     }
 
   private:
@@ -306,12 +308,33 @@ void FakeToolkit::ShowNotice(const std::string& title, const std::string& text) 
     boxes.push_back({"notice", title, text});
 }
 
+bool FakeToolkit::RunModalLoop(const std::function<void()>& userAction) {
+    ++openModalLoops_;
+    if (userAction) userAction();
+    --openModalLoops_;
+    const bool ended = modalLoopEnded_;  // an ending closes every loop that is open, the outer ones too
+    if (openModalLoops_ == 0) modalLoopEnded_ = false;
+    return !ended;
+}
+
+void FakeToolkit::EndModalLoops() {
+    ++modalEnds;
+    if (openModalLoops_ > 0) modalLoopEnded_ = true;
+}
+
 void FakeToolkit::ShowMessage(const std::string& title, const std::string& text) {
     boxes.push_back({"message", title, text});
+    const std::size_t box = boxes.size() - 1;
+    boxes[box].endedByProgram = !RunModalLoop(std::exchange(whileNextBoxOpen, nullptr));
 }
 
 bool FakeToolkit::AskYesNo(const std::string& title, const std::string& text) {
     boxes.push_back({"question", title, text});
+    const std::size_t box = boxes.size() - 1;
+    if (!RunModalLoop(std::exchange(whileNextBoxOpen, nullptr))) {
+        boxes[box].endedByProgram = true;
+        return false;
+    }
     if (answers.empty()) return false;
     const bool answer = answers.front();
     answers.pop_front();

@@ -89,6 +89,7 @@ struct Box {
     std::string kind;  // "notice", "message" or "question"
     std::string title;
     std::string text;
+    bool endedByProgram = false;  // closed by an ending of the program, not answered by the user
 };
 
 // One thing a component told its peer: a changed property ("Caption", "Bounds", "Visible",
@@ -126,6 +127,10 @@ class FakeToolkit : public forms::Toolkit {
     void ShowNotice(const std::string& title, const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
+    void EndModalLoops() override;
+    // A box's or menu's own loop, running what happens while it is open; false when EndModalLoops
+    // ended it.
+    bool RunModalLoop(const std::function<void()>& userAction);
 
     // A user action, run by the next ProcessMessages.
     void Post(std::function<void()> action) { queue.push_back(std::move(action)); }
@@ -133,6 +138,9 @@ class FakeToolkit : public forms::Toolkit {
     std::deque<std::function<void()>> queue;
     std::vector<Box> boxes;
     std::deque<bool> answers;  // for AskYesNo; no answer means "No"
+    // What happens while the next box is open, before it is answered (another program's close, say).
+    std::function<void()> whileNextBoxOpen;
+    int modalEnds = 0;
     std::vector<std::optional<std::uint32_t>> waits;
     int wakeUps = 0;
     // The item the user chooses in the next popup menu (-1: dismissed); run during Track.
@@ -152,6 +160,8 @@ class FakeToolkit : public forms::Toolkit {
 
   private:
     FakeSystem& system_;
+    int openModalLoops_ = 0;
+    bool modalLoopEnded_ = false;
 };
 
 }  // namespace fake
