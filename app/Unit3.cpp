@@ -2,7 +2,6 @@
 
 #include "about/Unit5.h"
 #include "app/menu_captions.h"
-#include "app/paths.h"
 #include "locator/Unit1.h"
 #include "settings/Unit4.h"
 #include "settings/ini_file.h"
@@ -53,7 +52,7 @@ void TForm1::FormCreate() {
 void TForm1::LoadMenuState() {
     platform::Platform& system = App().System();
     if (!settings::SettingsFilePresent(system, DataDir)) return;
-    settings::IniFile file(system, settings::SettingsPath(DataDir));
+    settings::IniFile file(system, settings::SettingsPath(system, DataDir));
     using namespace settings;
     MenuTimeTenmetu.SetChecked(file.ReadBool(kSectionTime, kKeyEnable, true));
     MenuTimeTenmetu.SetCaption(
@@ -92,7 +91,7 @@ void TForm1::ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const cha
     item.SetChecked(!item.Checked());
     liveSetting = item.Checked();
     settings::EnsureDataDir(App().System(), DataDir);
-    settings::IniFile(App().System(), settings::SettingsPath(DataDir))
+    settings::IniFile(App().System(), settings::SettingsPath(App().System(), DataDir))
         .WriteBool(section, settings::kKeyEnable, item.Checked());
 }
 
@@ -116,7 +115,7 @@ void TForm1::MenuMoveLengthClick() {
     }
     Form2->MoveLengthOn = MenuMoveLength.Checked();
     settings::EnsureDataDir(App().System(), DataDir);
-    settings::IniFile(App().System(), settings::SettingsPath(DataDir))
+    settings::IniFile(App().System(), settings::SettingsPath(App().System(), DataDir))
         .WriteBool(settings::kSectionUseLength, settings::kKeyEnable, MenuMoveLength.Checked());
 }
 
@@ -141,14 +140,16 @@ std::string TForm1::GetShortcutTarget(const std::string& linkPath) {
     return App().System().ShortcutTarget(linkPath);
 }
 
+// Names are compared by the system's rules: without regard to letter case on Windows, byte for byte
+// on Linux. Entries keep their own spelling, so the path also names the file where case counts.
 std::string TForm1::FindShortcutTo(const std::string& filePath, const std::string& folder) {
-    const std::string wanted = app::LowerCase(app::ExtractFileName(filePath));
-    const std::string searchFolder = app::IncludeTrailingBackslash(folder);
-    // Entries keep their own spelling, so the path also names the file where names are case-sensitive.
+    const platform::PathRules& paths = App().System().Paths();
+    const std::string wanted = paths.FileNamePart(filePath);
+    const std::string searchFolder = paths.WithTrailingSeparator(folder);
     for (const std::string& entry : App().System().ListVisibleFiles(searchFolder)) {
         if (entry == "." || entry == "..") continue;
-        const std::string target = app::LowerCase(GetShortcutTarget(searchFolder + entry));
-        if (app::ExtractFileName(target) == wanted) return searchFolder + entry;
+        const std::string target = GetShortcutTarget(searchFolder + entry);
+        if (paths.SameName(paths.FileNamePart(target), wanted)) return searchFolder + entry;
     }
     return {};
 }
@@ -157,7 +158,7 @@ void TForm1::ScanStartUpFolder() {
     const std::string exeName = App().System().ExeName();
     const std::string folder = GetSpecialFolder(platform::Folder::Startup);
     StartUpLink = folder.empty() ? std::string() : FindShortcutTo(exeName, folder);
-    const bool registered = app::LowerCase(GetShortcutTarget(StartUpLink)) == app::LowerCase(exeName);
+    const bool registered = App().System().Paths().SameName(GetShortcutTarget(StartUpLink), exeName);
     MenuStartUp.SetCaption(registered ? kCaptionUnregister : kCaptionRegister);
 }
 
@@ -165,11 +166,10 @@ void TForm1::CreateShortcut(const std::string& target, const std::string& linkNa
     LinkSaved = false;
     const std::string folderPath = GetSpecialFolder(folder);
     if (folderPath.empty()) return;
-    const std::string name =
-        linkName.empty() ? app::ExtractFileName(target) + "へのショートカット" : linkName;
-    const std::string linkPath =
-        app::IncludeTrailingBackslash(folderPath) + App().System().ShortcutFileName(name);
-    if (!App().System().SaveShortcut(linkPath, target, app::ExtractFilePath(target))) return;
+    const platform::PathRules& paths = App().System().Paths();
+    const std::string name = linkName.empty() ? paths.FileNamePart(target) + "へのショートカット" : linkName;
+    const std::string linkPath = paths.Join(folderPath, App().System().ShortcutFileName(name));
+    if (!App().System().SaveShortcut(linkPath, target, paths.FolderPart(target))) return;
     StartUpLink = linkPath;
     LinkSaved = true;
 }

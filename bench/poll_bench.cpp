@@ -42,7 +42,7 @@ void RunPolls(benchmark::State& state, const Scenario& scenario) {
     {
         fake::FakeSystem system(root);
         fake::FakeToolkit kit(system);
-        const auto dataDir = fake::FakeSystem::Native(system.Folder(platform::Folder::Documents) +
+        const auto dataDir = system.Native(system.Folder(platform::Folder::Documents) +
                                                       "\\ユウナギ堂\\QuillmarkData");
         std::filesystem::create_directories(dataDir);
         std::ofstream(dataDir / "Settei.ini", std::ios::binary) << scenario.settings;

@@ -46,6 +46,12 @@ void Application::Terminate() {
     toolkit_.WakeUp();
 }
 
+void Application::EndNow() {
+    ending_ = true;
+    toolkit_.EndModalLoops();
+    Terminate();
+}
+
 void Application::HandleEvent(const std::function<void()>& handler) {
     ++handledEvents_;
     try {
@@ -62,14 +68,17 @@ void Application::HandleEvent(const std::function<void()>& handler) {
 }
 
 void Application::ShowMessage(const std::string& text) {
+    if (ending_) return;
     toolkit_.ShowMessage(Title, text);
     ModalLoopEnded();
 }
 
+// A question that an ending dismissed counts as No: the handler that asked then saves nothing.
 bool Application::AskYesNo(const std::string& title, const std::string& text) {
+    if (ending_) return false;
     const bool yes = toolkit_.AskYesNo(title, text);
     ModalLoopEnded();
-    return yes;
+    return yes && !ending_;
 }
 
 void Application::DestroyForms() {

@@ -54,6 +54,11 @@ class Application {
     void ProcessMessages();
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // A close from outside the program (another program, the end of the session) ends it whatever is
+    // open: open boxes and menus are dismissed (a question as No), no other opens after it, and the loop
+    // ends as when the main form closes. Nothing unsaved is saved on the way.
+    void EndNow();
+    bool Ending() const { return ending_; }
 
     // The program says when all its forms exist. Before that, the tray icon's notifications and menu
     // commands are dropped: their handlers may reach forms that are not there yet.
@@ -96,6 +101,7 @@ class Application {
     std::vector<std::unique_ptr<Form>> forms_;
     Form* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool ending_ = false;
     bool formsCreated_ = false;
     std::optional<std::uint32_t> idleWait_;
     bool idleWaitsForInput_ = false;

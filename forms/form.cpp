@@ -96,7 +96,12 @@ void Form::Close() {
     }
 }
 
+// The main form is never shown, so a close that reaches it comes from outside the program.
 void Form::UserClose() {
+    if (main_) {
+        app_.EndNow();
+        return;
+    }
     app_.HandleEvent([this] { Close(); });
 }
 

@@ -89,6 +89,7 @@ class Form {
     std::function<void(Point)> OnMouseMove;  // over the bare client area
 
     // Entry points for the peer, reporting what the user did; each runs under the error policy.
+    // A close of the main form comes from outside and ends the program (Application::EndNow).
     void UserClose();
     void UserMouseMove(Point at);
     void UserMoved(Point topLeft);

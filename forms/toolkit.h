@@ -44,6 +44,9 @@ class Toolkit {
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;  // no icon, OK
     // A question with "はい(&Y)" (the default) and "いいえ(&N)"; true for yes.
     virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+    // Ends every modal box and popup menu that is open now, as No, Cancel or dismissed: the calls that
+    // opened them return. Called while one of them runs its own loop.
+    virtual void EndModalLoops() = 0;
 };
 
 }  // namespace forms

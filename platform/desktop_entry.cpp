@@ -65,6 +65,31 @@ std::string FirstArgument(const std::string& command) {
     return unpercented;
 }
 
+// The escapes of a string value, for a key that holds a plain path.
+std::string StringValue(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                escaped += "\\\\";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            default:
+                escaped += c;
+                break;
+        }
+    }
+    return escaped;
+}
+
 }  // namespace
 
 std::string ExecArgument(const std::string& argument) {
@@ -75,18 +100,14 @@ std::string ExecArgument(const std::string& argument) {
         quoted += c;
     }
     quoted += '"';
-    std::string escaped;
-    for (const char c : quoted) {
-        if (c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
+    return StringValue(quoted);
 }
 
 std::string AutostartEntryText(const std::string& name, const std::string& program) {
     std::string text;
     text += kGroup;
-    text += "\nType=Application\nName=" + name + "\nExec=" + ExecArgument(program) +
+    text += "\nType=Application\nName=" + name + "\nTryExec=" + StringValue(program) +
+            "\nExec=" + ExecArgument(program) + " " + kAutostartArgument +
             "\nIcon=quillmark\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
     return text;
 }

@@ -4,7 +4,12 @@
 
 namespace platform {
 
-// The XDG autostart entry that starts the program at logon, in the Desktop Entry format.
+// The argument the autostart entry passes, so that the program knows the desktop started it at logon
+// and nobody is there to read a box. Entries written without it still start the program.
+inline constexpr const char* kAutostartArgument = "--autostart";
+
+// The XDG autostart entry that starts the program at logon, in the Desktop Entry format. TryExec names
+// the program too, so that once it is removed the desktop skips the entry.
 std::string AutostartEntryText(const std::string& name, const std::string& program);
 
 // The program an entry starts: the first argument of its Exec key, unquoted. Empty when the file is

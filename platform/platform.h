@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forms/geometry.h"
+#include "platform/path_rules.h"
 
 namespace platform {
 
@@ -74,7 +75,7 @@ struct PointerReading {
 };
 
 // Operating-system services. The program's units reach the system only through this interface.
-// Paths are UTF-8 text with "\" as the separator; a backend maps them to its own file system.
+// Paths are UTF-8 text in the system's own form; Paths() tells how to split, join and compare them.
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -127,7 +128,10 @@ class Platform {
     virtual LockResult AcquireSingleInstance(const std::string& name,
                                              std::unique_ptr<InstanceLock>& held) = 0;
 
-    // The folder's path without a trailing "\"; empty when the system cannot tell.
+    // How this system's paths are split, joined and compared.
+    virtual const PathRules& Paths() const = 0;
+
+    // The folder's path without a trailing separator; empty when the system cannot tell.
     virtual std::string SpecialFolder(Folder folder) = 0;
     // The full path of the running executable.
     virtual std::string ExeName() = 0;

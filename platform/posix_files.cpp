@@ -56,6 +56,33 @@ std::string FolderOf(const std::string& nativePath) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
+// As many links in a row as the system itself follows before it reports a loop.
+constexpr int kMaxLinkHops = 40;
+
+std::string LinkText(const std::string& link, std::size_t size) {
+    std::string text(size + 1, '\0');
+    const ssize_t got = ::readlink(link.c_str(), text.data(), text.size());
+    if (got < 0) Refuse("cannot read the link", link, errno);
+    // A link that grew since lstat is read again with room for it.
+    if (static_cast<std::size_t>(got) == text.size()) return LinkText(link, text.size() * 2);
+    text.resize(static_cast<std::size_t>(got));
+    return text;
+}
+
+// The file a write replaces: the path itself, or the end of its chain of symbolic links, so that the
+// links stay links. A relative link is read from the folder that holds it. The end need not exist yet.
+std::string FinalTarget(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        const std::string target = LinkText(current, static_cast<std::size_t>(info.st_size));
+        if (target.empty()) Refuse("empty link", current);
+        current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+    }
+    Refuse("too many levels of symbolic links", path, ELOOP);
+}
+
 // The new content is written to this file beside the target, then renamed over it, so the target is
 // either wholly old or wholly new. The file is removed again unless it was renamed.
 class TempFile {
@@ -114,9 +141,10 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string PosixFiles::NativePath(const std::string& path) {
+std::string PosixFiles::NativePath(const std::string& path) const {
+    if (rules_.Separator() == '/') return path;
     std::string native = path;
-    std::replace(native.begin(), native.end(), '\\', '/');
+    std::replace(native.begin(), native.end(), rules_.Separator(), '/');
     return native;
 }
 
@@ -152,9 +180,10 @@ std::optional<std::string> PosixFiles::ReadFileBytes(const std::string& path) {
 }
 
 void PosixFiles::ReplaceFileContents(const std::string& path, const std::string& bytes) {
-    const std::string target = NativePath(path);
+    const std::string target = FinalTarget(NativePath(path));
     const std::string folder = FolderOf(target);
-    if (!DirectoryExists(folder)) Refuse("folder does not exist", path);
+    std::error_code folderError;
+    if (!fs::is_directory(folder, folderError)) Refuse("folder does not exist", path);
 
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
@@ -185,6 +214,14 @@ std::vector<std::string> PosixFiles::ListVisibleFiles(const std::string& folder)
         names.push_back(name);
     }
     return names;
+}
+
+std::string RunningProgramPath(const std::string& reported) {
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (!reported.ends_with(kDeleted)) return reported;
+    const std::string original = reported.substr(0, reported.size() - kDeleted.size());
+    std::error_code error;
+    return fs::is_regular_file(original, error) ? original : reported;
 }
 
 }  // namespace platform

@@ -13,6 +13,9 @@ namespace platform {
 // the systems built on it: the Linux edition's and the tests' fakes.
 class PosixFilesPlatform : public Platform {
   public:
+    explicit PosixFilesPlatform(const PathRules& rules) : files_(rules) {}
+
+    const PathRules& Paths() const override { return files_.Rules(); }
     bool FileExists(const std::string& path) override { return files_.FileExists(path); }
     bool DirectoryExists(const std::string& path) override { return files_.DirectoryExists(path); }
     void ForceDirectories(const std::string& path) override { files_.ForceDirectories(path); }
@@ -26,6 +29,9 @@ class PosixFilesPlatform : public Platform {
     std::vector<std::string> ListVisibleFiles(const std::string& folder) override {
         return files_.ListVisibleFiles(folder);
     }
+
+  protected:
+    const PosixFiles& Files() const { return files_; }
 
   private:
     PosixFiles files_;

@@ -9,7 +9,8 @@
 # Build logs: out/logs/release-*.log.
 #
 #   bash scripts/release.sh       the whole release
-#   bash scripts/release.sh deb   only the Debian package, put into dist/ beside what is there
+#   bash scripts/release.sh deb   only the Debian package, put into dist/ beside what is there (SHA256SUMS
+#                                 then covers whatever dist/ holds)
 set -euo pipefail
 exec </dev/null
 
@@ -54,17 +55,29 @@ release_deb() {
     rm -rf "$work"
     local deb
     deb=$(ls "$dist"/quillmark_*_amd64.deb)
-    # lintian says it runs as root; every other line is a finding
-    if lintian "$deb" 2>&1 | grep -v 'running with root privileges' >"$logs/release-lintian.log"; then
-        echo "release: lintian findings on $deb:" >&2
-        cat "$logs/release-lintian.log" >&2
+    # lintian's own status counts (an error, or lintian unable to run), and so does every line it prints
+    # but the one saying that it runs as root
+    local log=$logs/release-lintian.log status=0
+    lintian "$deb" >"$log.all" 2>&1 || status=$?
+    grep -v 'running with root privileges' "$log.all" >"$log" || true
+    rm -f "$log.all"
+    if [ "$status" -ne 0 ] || [ -s "$log" ]; then
+        echo "release: lintian findings on $deb (lintian exit status $status):" >&2
+        cat "$log" >&2
         return 1
     fi
     echo "release: $deb ($(stat -c %s "$deb") bytes, lintian clean)"
 }
 
+# write_checksums : SHA256SUMS over every other file that dist/ holds now.
+write_checksums() {
+    (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name SHA256SUMS.new -printf '%f\0' | LC_ALL=C sort -z |
+        xargs -0 -r sha256sum -- >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+}
+
 if [ "$part" = deb ]; then
     release_deb
+    write_checksums
     exit
 fi
 
@@ -119,7 +132,7 @@ quiet release-makensis.log makensis -V3 -INPUTCHARSET UTF8 \
 
 release_deb
 
-(cd "$dist" && sha256sum -- *.zip *.exe *.deb >SHA256SUMS)
+write_checksums
 
 echo "release: $dist"
 (cd "$dist" && for f in *; do printf '  %10d  %s\n' "$(stat -c %s "$f")" "$f"; done)

@@ -11,34 +11,44 @@ packages=(
     wine64 xvfb xdotool imagemagick x11-utils
     locales fonts-ipafont-gothic python3
     nsis unzip
-    qt6-base-dev qt6-translations-l10n libx11-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev
-    openbox trayer xterm desktop-file-utils lintian file dpkg-dev
+    qt6-base-dev qt6-translations-l10n libx11-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev libxss-dev
+    openbox trayer xterm x11-xserver-utils dbus-daemon dbus-bin desktop-file-utils lintian file dpkg-dev
+    tigervnc-standalone-server
 )
+# The XFCE session of the end-to-end run, without its recommends (a whole desktop otherwise).
+lean_packages=(xfce4-panel xfwm4 xfce4-session xfconf xfce4-settings)
 
 log="${QM_SETUP_LOG:-${TMPDIR:-/tmp}/quillmark-setup.log}"
 start=$(date +%s)
 
 missing=()
-for p in "${packages[@]}"; do
+lean_missing=()
+for p in "${packages[@]}" "${lean_packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-    [ "$status" = installed ] || missing+=("$p")
+    [ "$status" = installed ] && continue
+    if [[ " ${lean_packages[*]} " == *" $p "* ]]; then lean_missing+=("$p"); else missing+=("$p"); fi
 done
+missing_all=("${missing[@]}" "${lean_missing[@]}")
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
-    if [ ${#missing[@]} -gt 0 ] || ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
-        command -v sudo >/dev/null || { echo "setup: run as root (missing: ${missing[*]:-ja_JP locale})" >&2; exit 1; }
+    if [ ${#missing_all[@]} -gt 0 ] || ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
+        command -v sudo >/dev/null || { echo "setup: run as root (missing: ${missing_all[*]:-ja_JP locale})" >&2; exit 1; }
         sudo_cmd=(sudo)
     fi
 fi
 
 : >"$log"
-if [ ${#missing[@]} -gt 0 ]; then
+if [ ${#missing_all[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     if ! "${sudo_cmd[@]}" apt-get update >>"$log" 2>&1; then
         echo "setup: apt-get update failed, see $log" >&2; tail -n 20 "$log" >&2; exit 1
     fi
-    if ! "${sudo_cmd[@]}" apt-get install -y "${missing[@]}" >>"$log" 2>&1; then
+    if [ ${#missing[@]} -gt 0 ] && ! "${sudo_cmd[@]}" apt-get install -y "${missing[@]}" >>"$log" 2>&1; then
+        echo "setup: apt-get install failed, see $log" >&2; tail -n 20 "$log" >&2; exit 1
+    fi
+    if [ ${#lean_missing[@]} -gt 0 ] &&
+        ! "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${lean_missing[@]}" >>"$log" 2>&1; then
         echo "setup: apt-get install failed, see $log" >&2; tail -n 20 "$log" >&2; exit 1
     fi
 fi
@@ -52,10 +62,10 @@ if ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
     locale_made=yes
 fi
 
-if [ ${#missing[@]} -gt 0 ]; then
-    summary="installed ${#missing[@]} package(s): ${missing[*]}"
+if [ ${#missing_all[@]} -gt 0 ]; then
+    summary="installed ${#missing_all[@]} package(s): ${missing_all[*]}"
 else
-    summary="all ${#packages[@]} packages already installed"
+    summary="all $((${#packages[@]} + ${#lean_packages[@]})) packages already installed"
 fi
 [ "$locale_made" = yes ] && summary="$summary; ja_JP.UTF-8 locale generated"
 echo "setup: $summary ($(($(date +%s) - start)) s, log: $log)"

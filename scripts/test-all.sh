@@ -95,6 +95,7 @@ run_release() { quiet release.log bash scripts/release.sh && tail -n 5 "$logs/re
 
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
 run_e2e_linux() { bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux.log"; }
+run_e2e_xfce() { bash tests/e2e/linux/xfce/run-all.sh 2>&1 | tee "$logs/e2e-linux-xfce.log"; }
 # The release step writes the package; without it (a failed Windows part) only the package is made.
 run_package() {
     if [ ! -f dist/quillmark_1.20_amd64.deb ]; then
@@ -118,6 +119,7 @@ step "fuzzing (${fuzz_seconds} s)" run_fuzz
 win64_ok=0
 step "Windows x86_64 build (win64)" configure_and_build win64 && win64_ok=1
 step "Windows i686 build (win32)" configure_and_build win32
+step "release script (tests/release/release_script_test.sh)" bash tests/release/release_script_test.sh
 # After both Windows builds, so that it only packs what they built.
 step "release (scripts/release.sh: dist/)" run_release
 if [ "$win64_ok" = 1 ]; then
@@ -131,11 +133,15 @@ fi
 if step "Linux edition build (linux)" configure_and_build linux; then
     step "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" run_e2e_linux
     e2e_linux_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-linux.log" | tail -1)
+    step "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" run_e2e_xfce
+    e2e_xfce_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-linux-xfce.log" | tail -1)
     step "Debian package: release.sh deb, install, run, remove" run_package
 else
     skip "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" "the linux build failed"
+    skip "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" "the linux build failed"
     skip "Debian package: release.sh deb, install, run, remove" "the linux build failed"
     e2e_linux_line=
+    e2e_xfce_line=
 fi
 
 echo
@@ -148,7 +154,8 @@ ctest_line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$logs/ctest-nat
 if [ "$failed" -ne 0 ]; then echo "  result: FAILED"; else echo "  result: all steps passed"; fi
 e2e_line=${e2e_line:-0 passed, 1 failed}
 e2e_linux_line=${e2e_linux_line:-0 passed, 1 failed}
-echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line):"
-echo "$e2e_line $e2e_linux_line" | awk '{ print $1 + $5 " passed, " $3 + $7 " failed" }'
+e2e_xfce_line=${e2e_xfce_line:-0 passed, 1 failed}
+echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line; in XFCE: $e2e_xfce_line):"
+echo "$e2e_line $e2e_linux_line $e2e_xfce_line" | awk '{ print $1 + $5 + $9 " passed, " $3 + $7 + $11 " failed" }'
 
 exit "$failed"

@@ -77,7 +77,7 @@ void TForm4::FormShow() {
     const std::string& dataDir = Form1->DataDir;
     if (settings::SettingsFilePresent(system, dataDir)) {
         using namespace settings;
-        IniFile file(system, SettingsPath(dataDir));
+        IniFile file(system, SettingsPath(system, dataDir));
         TrackBar1.SetPosition(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds));
         LblSetteiTime.SetCaption(FormatTenmetuTime(TrackBar1.Position()));
         RadioGroupTenmetuKey.SetItemIndex(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex));
@@ -112,7 +112,7 @@ void TForm4::SaveSettings() {
     using namespace settings;
     platform::Platform& system = App().System();
     EnsureDataDir(system, Form1->DataDir);
-    IniFile file(system, SettingsPath(Form1->DataDir));
+    IniFile file(system, SettingsPath(system, Form1->DataDir));
     file.WriteInteger(kSectionTime, kKeyTime, TrackBar1.Position());
     file.WriteInteger(kSectionKey, kKeyKey, RadioGroupTenmetuKey.ItemIndex());
     file.WriteInteger(kSectionLength, kKeyOn, RadioGroupGetLengthONKey.ItemIndex());

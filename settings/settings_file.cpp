@@ -8,12 +8,9 @@ namespace settings {
 
 namespace {
 
-constexpr const char* kDataSubfolder = "\\ユウナギ堂\\QuillmarkData";
-
-std::string FolderOf(const std::string& path) {
-    const auto separator = path.find_last_of("\\:");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
+constexpr const char* kMakerFolder = "ユウナギ堂";
+constexpr const char* kDataFolder = "QuillmarkData";
+constexpr const char* kSettingsFileName = "Settei.ini";
 
 // A key fix-up is a repair of the file; when the system refuses it the loaded values still hold.
 void WriteFixUp(IniFile& file, const char* key) {
@@ -28,16 +25,17 @@ void WriteFixUp(IniFile& file, const char* key) {
 std::string ComputeDataDir(platform::Platform& system) {
     std::string base = system.SpecialFolder(platform::Folder::Documents);
     if (base.empty()) base = system.SpecialFolder(platform::Folder::Profile);
-    if (base.empty()) base = FolderOf(system.ExeName());
-    return base + kDataSubfolder;
+    const platform::PathRules& paths = system.Paths();
+    if (base.empty()) base = paths.FolderPart(system.ExeName());
+    return paths.Join(paths.Join(base, kMakerFolder), kDataFolder);
 }
 
-std::string SettingsPath(const std::string& dataDir) {
-    return dataDir + "\\Settei.ini";
+std::string SettingsPath(platform::Platform& system, const std::string& dataDir) {
+    return system.Paths().Join(dataDir, kSettingsFileName);
 }
 
 bool SettingsFilePresent(platform::Platform& system, const std::string& dataDir) {
-    return system.FileExists(SettingsPath(dataDir));
+    return system.FileExists(SettingsPath(system, dataDir));
 }
 
 void EnsureDataDir(platform::Platform& system, const std::string& dataDir) {
@@ -77,7 +75,7 @@ void LoadLiveSettings(platform::Platform& system, const std::string& dataDir, Li
         live.MoveLengthOn = false;
         return;
     }
-    IniFile file(system, SettingsPath(dataDir));
+    IniFile file(system, SettingsPath(system, dataDir));
     const int seconds = file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds);
     live.TenmetuTime = static_cast<std::uint32_t>(seconds) * 1000u;
     AssignKey(live.TenmetuKey, file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex));

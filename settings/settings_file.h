@@ -35,11 +35,11 @@ struct LiveSettings {
     bool MoveLengthOn = false;
 };
 
-// The folder that holds Settei.ini: the Documents folder, followed by "\ユウナギ堂\QuillmarkData".
+// The folder that holds Settei.ini: the Documents folder, followed by "ユウナギ堂" and "QuillmarkData".
 // Never a path relative to a drive root: without a Documents folder the user's profile folder
 // stands in, and without that the executable's folder.
 std::string ComputeDataDir(platform::Platform& system);
-std::string SettingsPath(const std::string& dataDir);
+std::string SettingsPath(platform::Platform& system, const std::string& dataDir);
 bool SettingsFilePresent(platform::Platform& system, const std::string& dataDir);
 // Creates the folder with every missing parent; a failure shows later as a failed write.
 void EnsureDataDir(platform::Platform& system, const std::string& dataDir);

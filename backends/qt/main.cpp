@@ -7,20 +7,31 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/program.h"
 #include "backends/qt/process_setup.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
 #include "backends/qt/session_check.h"
+#include "platform/desktop_entry.h"
 
 namespace {
 
+// Started by our autostart entry at logon: no one asked for the program, so a refusal shows no box.
+bool StartedAtLogon(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == platform::kAutostartArgument) return true;
+    }
+    return false;
+}
+
 // Tells the user why the program cannot run here: on standard error always, in a box where an X
-// display lets one show.
+// display lets one show and the user started the program.
 int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
     std::fputs(qt::NotX11Message(kind).c_str(), stderr);
-    if (kind == qt::SessionKind::NoDisplay || !qt::X11DisplayAnswers(nullptr)) return qt::kNotX11ExitCode;
+    if (kind == qt::SessionKind::NoDisplay || StartedAtLogon(argc, argv) || !qt::X11DisplayAnswers(nullptr))
+        return qt::kNotX11ExitCode;
     QApplication application(argc, argv);
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
                     QString::fromUtf8(qt::kNotX11Notice), QMessageBox::Ok);
@@ -37,10 +48,12 @@ std::string DisplayName() {
 
 int main(int argc, char** argv) {
     qt::PrepareQtEnvironment();
+    qt::SessionManagerKeptOut sessionManagerKeptOut;
     const qt::SessionKind session = qt::DetectSession();
     if (session != qt::SessionKind::X11) return RefuseSession(session, argc, argv);
 
     QApplication application(argc, argv);
+    sessionManagerKeptOut.Restore();
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator translator;
     if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -54,6 +67,8 @@ int main(int argc, char** argv) {
     }
     qt::QtPlatform system(x11->display(), DisplayName());
     qt::QtToolkit toolkit;
+    toolkit.SetSessionAway(system.SessionAway());
+    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
     qt::ReleaseStartupMemorySoon();
     return RunQuillmark(toolkit, system);
 }

@@ -159,7 +159,8 @@ void FormWidget::ApplyVisible() {
 
 // What shows of the marker: the ellipse, less whatever is black. Black is the form's colour at rest,
 // so then only its children (the distance label) remain. Nothing to show means no window at all,
-// because an empty mask would mean no mask.
+// because an empty mask would mean no mask. Nor is it shown while the session is away: X would let it
+// stand above a screen saver or lock screen.
 void FormWidget::ApplyShape() {
     const QRect all = window_->rect();
     const QRegion outline =
@@ -172,7 +173,7 @@ void FormWidget::ApplyShape() {
             if (child->isVisibleTo(window_.get())) shown += outline.intersected(child->geometry());
         }
     }
-    if (!form_.Visible() || shown.isEmpty()) {
+    if (!form_.Visible() || shown.isEmpty() || toolkit_.SessionAway()) {
         window_->hide();
         return;
     }
@@ -181,6 +182,10 @@ void FormWidget::ApplyShape() {
 }
 
 void FormWidget::ChildChanged() {
+    if (kind_ == FormKind::Marker) ApplyShape();
+}
+
+void FormWidget::SessionChanged() {
     if (kind_ == FormKind::Marker) ApplyShape();
 }
 

@@ -47,6 +47,8 @@ class FormWidget final : public forms::FormPeer {
     QFont FontFor(const forms::Font& font) const;
     // A child shown, hidden, moved or resized: the marker's shape follows what it shows.
     void ChildChanged();
+    // The session went away or came back: the marker hides or shows again.
+    void SessionChanged();
 
     void Changed(forms::Prop what) override;
     void SetEllipticRegion(int width, int height) override;

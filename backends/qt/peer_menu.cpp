@@ -11,8 +11,11 @@ namespace qt {
 
 PopupMenuPeer::PopupMenuPeer(QtToolkit& toolkit, forms::PopupMenu& menu)
     : toolkit_(toolkit), menu_(menu), qmenu_(std::make_unique<QMenu>()) {
-    // The items are read afresh each time the menu opens, however it is opened.
+    // The items are read afresh each time the menu opens, however it is opened. A tray host that
+    // draws the menu itself (StatusNotifierItem, as in XFCE's panel) reads them before it opens it,
+    // and opens nothing of an empty menu, so they are there from the start too.
     QObject::connect(qmenu_.get(), &QMenu::aboutToShow, [this] { BuildItems(); });
+    BuildItems();
     toolkit_.AddMenu(*this);
 }
 

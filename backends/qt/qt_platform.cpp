@@ -18,21 +18,30 @@ namespace qt {
 
 namespace {
 
-// The program writes paths with "\" separators; the native ones use "/".
-std::string ProgramPath(std::string native) {
-    std::replace(native.begin(), native.end(), '/', '\\');
-    return native;
+std::string NativePath(const QString& path) {
+    return QDir::cleanPath(path).toStdString();
 }
 
-std::string ProgramPath(const QString& native) {
-    return ProgramPath(QDir::cleanPath(native).toStdString());
+// Read at start-up, while the file is surely the one running: a package upgrade may replace it later.
+std::string StartedProgramPath() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : platform::RunningProgramPath(path.string());
 }
 
 }  // namespace
 
 QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
-    : x11_(display), displayName_(std::move(displayName)) {
-    if (events_.Listening()) {
+    : platform::PosixFilesPlatform(platform::PathRules::Posix()),
+      x11_(display),
+      displayName_(std::move(displayName)),
+      exeName_(StartedProgramPath()),
+      away_([this] {
+          if (awayChanged_) awayChanged_(away_.Away());
+      }) {
+    away_.SetXScreenSaver(events_.ScreenSaverOn());
+    events_.OnScreenSaverChanged([this](bool on) { away_.SetXScreenSaver(on); });
+    if (events_.Fd() >= 0) {
         eventsArrived_ = std::make_unique<QSocketNotifier>(events_.Fd(), QSocketNotifier::Read);
         QObject::connect(eventsArrived_.get(), &QSocketNotifier::activated, [this] { events_.Drain(); });
     }
@@ -48,9 +57,13 @@ void QtPlatform::Sleep(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The image is fetched again only after the server reported a change of it.
+// The image is fetched again after the server reported a change of it, and at every poll while the
+// pointer reads as hidden: a reading taken while an animated cursor runs can be blank or missing,
+// and kept until the next change it would hold the idle flash back however long the pointer rests.
+// A missing image counts as shown; a hidden pointer is always a blank image.
 platform::PointerState QtPlatform::CursorState() {
-    if (!events_.Listening() || events_.TakeCursorChanged()) pointerHidden_ = x11_.PointerHidden();
+    const bool changed = events_.TakeCursorChanged();
+    if (!events_.Listening() || changed || pointerHidden_) pointerHidden_ = x11_.PointerHidden().value_or(false);
     return pointerHidden_ ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 
@@ -64,19 +77,12 @@ platform::PointerReading QtPlatform::ReadPointer() {
 }
 
 bool QtPlatform::KeyDown(platform::Key key) {
-    if (events_.Listening()) return events_.KeyDown(static_cast<int>(key));
-    if (key == platform::Key::Escape) return x11_.EscapeDown();
-    return x11_.FunctionKeyDown(static_cast<int>(key) - static_cast<int>(platform::Key::F1) + 1);
+    return events_.KeyDown(key);
 }
 
 // Without XInput 2 no presses are seen between polls; the poll then reads only what is down.
 platform::KeySet QtPlatform::TakeKeyPresses() {
-    platform::KeySet presses;
-    const X11Events::KeyBits bits = events_.TakePresses();
-    for (int key = 0; key < X11Events::kKeyCount; ++key) {
-        if ((bits >> key) & 1) presses.Add(static_cast<platform::Key>(key));
-    }
-    return presses;
+    return events_.TakePresses();
 }
 
 // The events connection wakes the loop on raw key presses and cursor changes; Qt's own connection
@@ -131,20 +137,18 @@ std::string QtPlatform::SpecialFolder(platform::Folder folder) {
     switch (folder) {
         case platform::Folder::Documents:
             // XDG_DOCUMENTS_DIR from user-dirs.dirs, else $HOME/Documents.
-            return ProgramPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            return NativePath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         case platform::Folder::Startup:
-            return ProgramPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                               "/autostart");
+            return NativePath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                              "/autostart");
         case platform::Folder::Profile:
-            return ProgramPath(QDir::homePath());
+            return NativePath(QDir::homePath());
     }
     return {};
 }
 
 std::string QtPlatform::ExeName() {
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : ProgramPath(path.string());
+    return exeName_;
 }
 
 // The start-at-logon registration is an XDG autostart entry.
@@ -155,16 +159,14 @@ std::string QtPlatform::ShortcutFileName(const std::string& title) {
 std::string QtPlatform::ShortcutTarget(const std::string& linkPath) {
     const auto text = ReadFileBytes(linkPath);
     if (!text) return {};
-    return ProgramPath(platform::EntryProgram(*text));
+    return platform::EntryProgram(*text);
 }
 
 bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& target,
                               const std::string& /*workingDirectory*/) {
-    const std::string folder = linkPath.substr(0, linkPath.find_last_of('\\'));
-    ForceDirectories(folder);
+    ForceDirectories(Paths().FolderPart(linkPath));
     try {
-        ReplaceFileContents(
-            linkPath, platform::AutostartEntryText("クイルマーク", platform::PosixFiles::NativePath(target)));
+        ReplaceFileContents(linkPath, platform::AutostartEntryText("クイルマーク", target));
     } catch (const platform::FileError&) {
         return false;
     }

@@ -2,11 +2,13 @@
 
 #include <QSocketNotifier>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "backends/qt/session_away.h"
 #include "backends/qt/x11_events.h"
 #include "backends/qt/x11_session.h"
 #include "platform/platform.h"
@@ -15,7 +17,8 @@
 namespace qt {
 
 // The operating-system services on Linux: X11 for the pointer and keys, Qt for the screen, folders
-// and the browser, POSIX for files and the lock. Paths cross this interface with "\" separators.
+// and the browser, POSIX for files and the lock. Paths are the system's own ("/" separates, a "\" is
+// part of a name, letter case counts).
 // Key state and cursor changes arrive as events on a connection of their own, so that a poll asks
 // the server only where the pointer is (and what it looks like, when that changed).
 class QtPlatform : public platform::PosixFilesPlatform {
@@ -47,6 +50,10 @@ class QtPlatform : public platform::PosixFilesPlatform {
 
     platform::OpenResult OpenUrl(const std::string& url) override;
 
+    // Whether the session is away (screen saver, lock screen), and a call whenever that changes.
+    bool SessionAway() const { return away_.Away(); }
+    void OnSessionAwayChanged(std::function<void(bool away)> changed) { awayChanged_ = std::move(changed); }
+
   protected:
     platform::PointerState CursorState();
 
@@ -56,6 +63,9 @@ class QtPlatform : public platform::PosixFilesPlatform {
     std::unique_ptr<QSocketNotifier> eventsArrived_;
     bool pointerHidden_ = false;
     std::string displayName_;
+    std::string exeName_;
+    std::function<void(bool away)> awayChanged_;
+    qt::SessionAway away_;
 };
 
 }  // namespace qt

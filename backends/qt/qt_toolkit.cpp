@@ -67,6 +67,11 @@ void QtToolkit::RemoveForm(FormWidget& widget) {
     forms_.erase(std::remove(forms_.begin(), forms_.end(), &widget), forms_.end());
 }
 
+void QtToolkit::SetSessionAway(bool away) {
+    sessionAway_ = away;
+    for (FormWidget* form : forms_) form->SessionChanged();
+}
+
 void QtToolkit::RemoveMenu(PopupMenuPeer& menu) {
     menus_.erase(std::remove(menus_.begin(), menus_.end(), &menu), menus_.end());
 }

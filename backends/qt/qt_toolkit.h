@@ -41,6 +41,7 @@ class QtToolkit final : public forms::Toolkit {
     void ShowNotice(const std::string& title, const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
+    void EndModalLoops() override;
 
     // For the peers.
     FormWidget& WidgetOf(const forms::Form& form) const;
@@ -48,6 +49,9 @@ class QtToolkit final : public forms::Toolkit {
     void RemoveForm(FormWidget& widget);
     void AddMenu(PopupMenuPeer& menu) { menus_.push_back(&menu); }
     void RemoveMenu(PopupMenuPeer& menu);
+    // While the session is away (screen saver, lock screen) no marker is shown; it comes back after.
+    bool SessionAway() const { return sessionAway_; }
+    void SetSessionAway(bool away);
     // The popup menu a form owns, shown as its tray icon's context menu; null when it has none.
     QMenu* MenuOwnedBy(const forms::Form& form) const;
 
@@ -58,6 +62,7 @@ class QtToolkit final : public forms::Toolkit {
     std::vector<FormWidget*> forms_;
     std::vector<PopupMenuPeer*> menus_;
     QTimer wakeTimer_;
+    bool sessionAway_ = false;
 };
 
 }  // namespace qt

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -54,6 +55,15 @@ bool QtToolkit::AskYesNo(const std::string& title, const std::string& text) {
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return RunBox(box) == QMessageBox::Yes;
+}
+
+// An open box ends as No (a question) or dismissed, an open menu closes without a choice.
+void QtToolkit::EndModalLoops() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) box->done(QMessageBox::No);
+        if (auto* menu = qobject_cast<QMenu*>(widget)) menu->hide();
+    }
 }
 
 }  // namespace qt

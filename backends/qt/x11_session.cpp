@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
-#include <X11/keysym.h>
 
 #include <memory>
 
@@ -42,30 +41,14 @@ std::optional<X11Session::PointerPosition> X11Session::Pointer() const {
     return PointerPosition{rootX, rootY};
 }
 
-bool X11Session::PointerHidden() const {
+std::optional<bool> X11Session::PointerHidden() const {
     const std::unique_ptr<XFixesCursorImage, XFreeDeleter> image(XFixesGetCursorImage(display_));
-    if (!image) return true;
+    if (!image) return std::nullopt;
     const unsigned long count = static_cast<unsigned long>(image->width) * image->height;
     for (unsigned long i = 0; i < count; ++i) {
         if ((image->pixels[i] >> 24) != 0) return false;  // pixels are ARGB in unsigned longs
     }
     return true;
-}
-
-bool X11Session::FunctionKeyDown(int number) const {
-    return number >= 1 && number <= 35 && KeySymDown(XK_F1 + static_cast<unsigned long>(number - 1));
-}
-
-bool X11Session::EscapeDown() const {
-    return KeySymDown(XK_Escape);
-}
-
-bool X11Session::KeySymDown(unsigned long keySym) const {
-    const KeyCode code = XKeysymToKeycode(display_, keySym);
-    if (code == 0) return false;
-    std::array<char, 32> keys{};
-    XQueryKeymap(display_, keys.data());
-    return (static_cast<unsigned char>(keys[code >> 3]) >> (code & 7)) & 1;
 }
 
 }  // namespace qt

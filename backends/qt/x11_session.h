@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 
 // Xlib's display type, declared here so that no Xlib macro (Bool, Status, None...) reaches Qt code.
@@ -11,7 +10,7 @@ namespace qt {
 // Whether an X server answers on this display name (null: $DISPLAY).
 bool X11DisplayAnswers(const char* name);
 
-// Reads from the X server what the poll needs: the pointer, whether it is hidden, and key state.
+// Reads from the X server what the poll needs: the pointer and whether it is hidden.
 // The display belongs to Qt; this only borrows it.
 class X11Session {
   public:
@@ -24,14 +23,11 @@ class X11Session {
     // Nothing when the pointer is on another screen of the display.
     std::optional<PointerPosition> Pointer() const;
     // A cursor image whose every pixel is fully transparent: what programs show to hide the pointer.
-    bool PointerHidden() const;
-    // Whether the key is down now, whichever window has the keyboard focus.
-    bool FunctionKeyDown(int number) const;  // F1 is 1
-    bool EscapeDown() const;
+    // Nothing when the server gives no image: while an animated cursor (a themed "watch") runs or
+    // just after it, the server can refuse the image, which says nothing about the pointer.
+    std::optional<bool> PointerHidden() const;
 
   private:
-    bool KeySymDown(unsigned long keySym) const;
-
     _XDisplay* display_;
 };
 

@@ -2,20 +2,32 @@
 
 #include <windows.h>
 
+#include "backends/win32/key_table.h"
+
 namespace win32 {
 
-// F1..F12 follow each other in both lists.
-static_assert(static_cast<int>(platform::Key::F12) - static_cast<int>(platform::Key::F1) == VK_F12 - VK_F1);
+namespace {
+
+constexpr bool TableHolds(platform::Key key, int virtualKey) {
+    return platform::CodeOfKey(kVirtualKeys, key) == virtualKey;
+}
+
+}  // namespace
+
+static_assert(TableHolds(platform::Key::F1, VK_F1) && TableHolds(platform::Key::F2, VK_F2) &&
+              TableHolds(platform::Key::F3, VK_F3) && TableHolds(platform::Key::F4, VK_F4) &&
+              TableHolds(platform::Key::F5, VK_F5) && TableHolds(platform::Key::F6, VK_F6) &&
+              TableHolds(platform::Key::F7, VK_F7) && TableHolds(platform::Key::F8, VK_F8) &&
+              TableHolds(platform::Key::F9, VK_F9) && TableHolds(platform::Key::F10, VK_F10) &&
+              TableHolds(platform::Key::F11, VK_F11) && TableHolds(platform::Key::F12, VK_F12) &&
+              TableHolds(platform::Key::Escape, VK_ESCAPE));
 
 int VirtualKey(platform::Key key) {
-    if (key == platform::Key::Escape) return VK_ESCAPE;
-    return VK_F1 + (static_cast<int>(key) - static_cast<int>(platform::Key::F1));
+    return platform::CodeOfKey(kVirtualKeys, key).value_or(0);
 }
 
 std::optional<platform::Key> KeyOfVirtualKey(int virtualKey) {
-    if (virtualKey == VK_ESCAPE) return platform::Key::Escape;
-    if (virtualKey < VK_F1 || virtualKey > VK_F12) return std::nullopt;
-    return static_cast<platform::Key>(static_cast<int>(platform::Key::F1) + (virtualKey - VK_F1));
+    return platform::KeyOfCode(kVirtualKeys, virtualKey);
 }
 
 }  // namespace win32

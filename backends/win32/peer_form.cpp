@@ -6,6 +6,7 @@
 
 #include "backends/win32/text.h"
 #include "backends/win32/win32_toolkit.h"
+#include "forms/application.h"
 
 namespace win32 {
 
@@ -290,6 +291,10 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnMouseActivate(wParam, lParam);
         case WM_CLOSE:
             return OnClose();
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            return OnEndSession(wParam);
         case WM_MOVE:
             return OnMove();
         case WM_ACTIVATE:
@@ -347,6 +352,13 @@ LRESULT FormWindow::OnMouseActivate(WPARAM wParam, LPARAM lParam) {
 // The title bar's close button, Alt+F4 and the window menu all ask the form; it hides itself or stays.
 LRESULT FormWindow::OnClose() {
     form_.UserClose();
+    return 0;
+}
+
+// The session ends (log-off, shutdown, or a restart manager that needs the program's files): the program
+// ends as when another program closes it. The process may be ended once every window has answered.
+LRESULT FormWindow::OnEndSession(WPARAM ending) {
+    if (ending) form_.App().EndNow();
     return 0;
 }
 

@@ -89,6 +89,7 @@ class FormWindow final : public forms::FormPeer {
     LRESULT OnMouseMove(LPARAM lParam);
     LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
     LRESULT OnClose();
+    LRESULT OnEndSession(WPARAM ending);
     LRESULT OnMove();
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetFocus();

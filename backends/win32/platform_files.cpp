@@ -172,6 +172,23 @@ class TempFile {
     bool moved_ = false;
 };
 
+// The file a write replaces: where a symbolic link, or a junction on the way, finally leads, so that
+// the link stays a link and the replacement takes the attributes and access rules of that file. A
+// path that cannot be opened (a new file) is taken as it is.
+std::wstring FinalPath(const std::wstring& path) {
+    const KernelHandle file(::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsValid()) return path;
+    constexpr DWORD kForm = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD size = ::GetFinalPathNameByHandleW(file.Get(), nullptr, 0, kForm);
+    if (size == 0) return path;
+    std::wstring final(size, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(file.Get(), final.data(), size, kForm);
+    if (length == 0 || length >= size) return path;
+    final.resize(length);
+    return final;
+}
+
 }  // namespace
 
 bool Win32Platform::FileExists(const std::string& path) {
@@ -202,7 +219,7 @@ std::optional<std::string> Win32Platform::ReadFileBytes(const std::string& path)
 }
 
 void Win32Platform::ReplaceFileContents(const std::string& path, const std::string& bytes) {
-    const std::wstring target = Widen(path);
+    const std::wstring target = FinalPath(Widen(path));
     const std::wstring folder = FolderOf(target);
     if (!folder.empty() && !IsFolder(folder)) Refuse("folder does not exist", path);
 

@@ -1,3 +1,5 @@
+#include <cwchar>
+
 #include "backends/win32/peer_form.h"
 #include "backends/win32/text.h"
 #include "backends/win32/win32_toolkit.h"
@@ -8,6 +10,24 @@ namespace {
 
 int ShowBox(HWND owner, const std::string& title, const std::string& text, UINT type) {
     return ::MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), type);
+}
+
+// The system's message boxes are the only windows of the dialog class that this thread makes.
+bool IsMessageBox(HWND window) {
+    wchar_t name[16]{};
+    return ::GetClassNameW(window, name, 16) > 0 && std::wcscmp(name, L"#32770") == 0;
+}
+
+// A box ends as if its No button, else its Cancel or OK button, were pressed; its loop then returns.
+BOOL CALLBACK DismissMessageBox(HWND window, LPARAM /*unused*/) {
+    if (!IsMessageBox(window)) return TRUE;
+    for (const int id : {IDNO, IDCANCEL, IDOK}) {
+        HWND button = ::GetDlgItem(window, id);
+        if (!button) continue;
+        ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        break;
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -31,6 +51,11 @@ void Win32Toolkit::ShowMessage(const std::string& title, const std::string& text
 
 bool Win32Toolkit::AskYesNo(const std::string& title, const std::string& text) {
     return ShowBox(BoxOwner(), title, text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+}
+
+void Win32Toolkit::EndModalLoops() {
+    ::EndMenu();
+    ::EnumThreadWindows(::GetCurrentThreadId(), &DismissMessageBox, 0);
 }
 
 }  // namespace win32

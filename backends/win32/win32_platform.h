@@ -38,6 +38,7 @@ class Win32Platform : public platform::Platform {
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;
 
+    const platform::PathRules& Paths() const override { return platform::PathRules::Windows(); }
     std::string SpecialFolder(platform::Folder folder) override;
     std::string ExeName() override;
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/paths.h"
 #include "fake/fake_program.h"
 
 namespace {
@@ -14,12 +13,12 @@ class ShortcutTest : public fake::ProgramTest {
   protected:
     std::string StartUp() const { return system.Folder(platform::Folder::Startup); }
     std::string InStartUp(const std::string& name) const { return StartUp() + "\\" + name; }
-    bool Exists(const std::string& path) const { return std::filesystem::exists(FakeSystem::Native(path)); }
+    bool Exists(const std::string& path) const { return std::filesystem::exists(system.Native(path)); }
     void WriteLink(const std::string& name, const std::string& target) {
-        FakeSystem::WriteShortcut(InStartUp(name), target, app::ExtractFilePath(target));
+        system.WriteShortcut(InStartUp(name), target, system.Paths().FolderPart(target));
     }
     void WritePlainFile(const std::string& name, const std::string& content) {
-        std::ofstream(FakeSystem::Native(InStartUp(name)), std::ios::binary) << content;
+        std::ofstream(system.Native(InStartUp(name)), std::ios::binary) << content;
     }
     void ClickStartUpItem() { ChooseMenuItem(Form1->MenuStartUp); }
     std::string Caption() const { return Form1->MenuStartUp.Caption(); }
@@ -43,7 +42,7 @@ TEST_F(ShortcutTest, RegisteringWritesTheLinkAndRemovingDeletesIt) {
     EXPECT_EQ(Caption(), kUnregister);
     EXPECT_EQ(Form1->StartUpLinkPath(), link);
     EXPECT_EQ(system.ShortcutTarget(link), "C:\\ソフト\\クイル\\quillmark.exe");
-    EXPECT_EQ(FakeSystem::ShortcutWorkingDirectory(link), "C:\\ソフト\\クイル\\");
+    EXPECT_EQ(system.ShortcutWorkingDirectory(link), "C:\\ソフト\\クイル\\");
     EXPECT_TRUE(kit.boxes.empty());
 
     ClickStartUpItem();
@@ -100,7 +99,7 @@ TEST_F(ShortcutTest, RegisteringReplacesAnExistingLinkOfTheSameName) {
 TEST_F(ShortcutTest, FailuresAreReportedAndTheCaptionStays) {
     WriteLink("クイルマーク.lnk", system.exeName);
     Start();
-    std::filesystem::remove(FakeSystem::Native(InStartUp("クイルマーク.lnk")));  // behind the program's back
+    std::filesystem::remove(system.Native(InStartUp("クイルマーク.lnk")));  // behind the program's back
     ClickStartUpItem();
     ASSERT_EQ(kit.boxes.size(), 1u);
     EXPECT_EQ(kit.boxes[0].title, "クイルマーク");
@@ -124,15 +123,6 @@ TEST_F(ShortcutTest, UnresolvedStartUpFolderOffersToRegister) {
     EXPECT_EQ(Caption(), kRegister);
     ClickStartUpItem();
     EXPECT_EQ(kit.boxes.back().text, "スタートアップに登録できませんでした。");
-}
-
-TEST(Paths, SplitAndExtendWithoutBreakingMultiByteNames) {
-    EXPECT_EQ(app::ExtractFilePath("C:\\ソフト\\表示\\app.exe"), "C:\\ソフト\\表示\\");
-    EXPECT_EQ(app::ExtractFileName("C:\\ソフト\\表示\\app.exe"), "app.exe");
-    EXPECT_EQ(app::ExtractFileName("C:ソ.exe"), "ソ.exe");
-    EXPECT_EQ(app::IncludeTrailingBackslash("C:\\ソ"), "C:\\ソ\\");
-    EXPECT_EQ(app::IncludeTrailingBackslash("C:\\ソ\\"), "C:\\ソ\\");
-    EXPECT_EQ(app::LowerCase("C:\\ÄÖ\\ＡＢ\\Ｚソ.EXE"), "c:\\äö\\ａｂ\\ｚソ.exe");
 }
 
 }  // namespace

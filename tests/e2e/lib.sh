@@ -79,16 +79,24 @@ e2e_init() {
     export E2E_TEMPLATE=${E2E_TEMPLATE:-$E2E_DIR/prefixes/template}
 }
 
-# start_display [WxHxD] : Xvfb on the first free display from :42; exports DISPLAY.
+# start_display [WxHxD] : Xvfb on the first free display from :42; exports DISPLAY. Another run may
+# take the same number at the same moment: then ours ends at once and the next number is tried (the
+# server that answers must be ours).
 start_display() {
-    local geom=${1:-1280x800x24} n=42 i
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "$geom" -nolisten tcp >"$E2E_DIR/logs/xvfb.log" 2>&1 &
-    echo $! >"$E2E_DIR/pids/xvfb"
-    export DISPLAY=":$n"
-    for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
+    local geom=${1:-1280x800x24} n=42 i pid attempt
+    for attempt in 1 2 3 4 5; do
+        while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+        Xvfb ":$n" -screen 0 "$geom" -nolisten tcp >"$E2E_DIR/logs/xvfb.log" 2>&1 &
+        pid=$!
+        echo "$pid" >"$E2E_DIR/pids/xvfb"
+        export DISPLAY=":$n"
+        for i in $(seq 1 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            xdpyinfo >/dev/null 2>&1 && sleep 0.2 && kill -0 "$pid" 2>/dev/null && return 0
+            sleep 0.1
+        done
+        kill -0 "$pid" 2>/dev/null && break
+        n=$((n + 1))
     done
     _e2e_err "Xvfb :$n did not start (see $E2E_DIR/logs/xvfb.log)"
     return 1

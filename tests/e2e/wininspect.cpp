@@ -7,6 +7,7 @@
 //   wininspect rect TITLE        window and client rectangles
 //   wininspect lnk PATH          target and working folder of a shell link
 //   wininspect cursor            the pointer position and state as Windows programs see them
+//   wininspect monitors          the monitors as Windows programs see them: "X,Y WxH [primary]"
 //   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
 //   wininspect mklnk PATH TARGET write a shell link to TARGET (no working folder)
 //   wininspect close CLASS       post WM_CLOSE to the top-level window of window class CLASS
@@ -223,6 +224,14 @@ BOOL CALLBACK ListTop(HWND h, LPARAM) {
     return TRUE;
 }
 
+BOOL CALLBACK ListMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+    Line(RectText(info.rcMonitor) + ((info.dwFlags & MONITORINFOF_PRIMARY) ? L" primary" : L""));
+    return TRUE;
+}
+
 struct TitleSearch {
     const wchar_t* title;
     HWND visible = nullptr;
@@ -327,6 +336,26 @@ int Close(const wchar_t* className) {
     }
     if (!PostMessageW(window, WM_CLOSE, 0, 0)) return 4;
     Line(L"closed " + Quote(className));
+    return 0;
+}
+
+// Ends the session for one program as log-off does: the query, and then, since it agreed, the end,
+// both sent to its window found by class name. Prints what the query answered.
+int EndSession(const wchar_t* className) {
+    HWND window = FindWindowW(className, nullptr);
+    if (!window) {
+        Line(L"no window of class " + Quote(className));
+        return 2;
+    }
+    DWORD_PTR agreed = 0;
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &agreed))
+        return 4;
+    Line(Format(L"query answered %lu", static_cast<unsigned long>(agreed)));
+    if (!agreed) return 5;
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored))
+        return 4;
+    Line(L"session ended for " + Quote(className));
     return 0;
 }
 
@@ -517,11 +546,14 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (argc >= 2 && !wcscmp(argv[1], L"menu")) return Menu();
+    if (argc >= 2 && !wcscmp(argv[1], L"monitors"))
+        return EnumDisplayMonitors(nullptr, nullptr, ListMonitor, 0) ? 0 : 4;
     if (argc >= 3 && !wcscmp(argv[1], L"dump")) return Dump(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"rect")) return Rect(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
     if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
+    if (argc >= 3 && !wcscmp(argv[1], L"endsession")) return EndSession(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"mklnk")) return MakeLink(argv[2], argv[3]);
     if (argc >= 2 && !wcscmp(argv[1], L"cursor")) {
         POINT p{};
@@ -537,8 +569,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
-        "usage: wininspect list | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
-        "pixels X Y MS | mklnk PATH TARGET | close CLASS | dismiss TITLE | hold PATH MS\n",
+        "usage: wininspect list | monitors | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
+        "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS\n",
         stderr);
     return 1;
 }

@@ -111,7 +111,9 @@ class FakeMenuPeer : public forms::PopupMenuPeer {
         kit_.lastPopupItems.clear();
         for (const forms::MenuItem* item : menu_.Items())
             kit_.lastPopupItems.push_back({item->Caption(), item->Checked()});
-        return kit_.choosePopupItem();
+        int chosen = -1;
+        if (kit_.RunModalLoop([&] { chosen = kit_.choosePopupItem(); })) return chosen;
+        return -1;
     }
 
   private:
@@ -136,18 +138,23 @@ class FakeTrayPeer : public forms::TrayIconPeer {
 
 }  // namespace
 
-FakeSystem::FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks)
-    : root_(std::move(root)), locks_(locks ? std::move(locks) : std::make_shared<LockTable>()) {
+FakeSystem::FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks,
+                       const platform::PathRules& rules)
+    : platform::PosixFilesPlatform(rules),
+      root_(std::move(root)),
+      locks_(locks ? std::move(locks) : std::make_shared<LockTable>()) {
+    const bool windows = rules.Separator() == '\\';
+    exeName = windows ? "C:\\Tools\\Quillmark\\quillmark.exe" : "/opt/quillmark/quillmark";
     const std::string base = root_.string();
-    folders[platform::Folder::Documents] = base + "\\Documents";
+    folders[platform::Folder::Documents] = rules.Join(base, "Documents");
     folders[platform::Folder::Profile] = base;
-    folders[platform::Folder::Startup] = base + "\\StartUp";
+    folders[platform::Folder::Startup] = rules.Join(base, "StartUp");
     std::filesystem::create_directories(Native(folders[platform::Folder::Documents]));
     std::filesystem::create_directories(Native(folders[platform::Folder::Startup]));
 }
 
-std::filesystem::path FakeSystem::Native(const std::string& path) {
-    return platform::PosixFiles::NativePath(path);
+std::filesystem::path FakeSystem::Native(const std::string& path) const {
+    return Files().NativePath(path);
 }
 
 void FakeSystem::Sleep(std::uint32_t ms) {
@@ -205,7 +212,7 @@ std::string FakeSystem::ShortcutTarget(const std::string& linkPath) {
     return target;
 }
 
-std::optional<std::string> FakeSystem::ShortcutWorkingDirectory(const std::string& linkPath) {
+std::optional<std::string> FakeSystem::ShortcutWorkingDirectory(const std::string& linkPath) const {
     std::ifstream in(Native(linkPath), std::ios::binary);
     std::string magic, target, workDir;
     if (!std::getline(in, magic) || magic != kShortcutMagic || !std::getline(in, target)) return std::nullopt;
@@ -213,17 +220,28 @@ std::optional<std::string> FakeSystem::ShortcutWorkingDirectory(const std::strin
     return workDir;
 }
 
-void FakeSystem::WriteShortcut(const std::string& linkPath, const std::string& target,
-                               const std::string& workDir) {
-    std::ofstream out(Native(linkPath), std::ios::binary | std::ios::trunc);
-    out << kShortcutMagic << '\n' << target << '\n' << workDir << '\n';
+namespace {
+
+std::string ShortcutText(const std::string& target, const std::string& workDir) {
+    return std::string(kShortcutMagic) + '\n' + target + '\n' + workDir + '\n';
 }
 
+}  // namespace
+
+void FakeSystem::WriteShortcut(const std::string& linkPath, const std::string& target,
+                               const std::string& workDir) const {
+    std::ofstream(Native(linkPath), std::ios::binary | std::ios::trunc) << ShortcutText(target, workDir);
+}
+
+// Saved through the same file service as the settings, as the Linux edition saves its entries.
 bool FakeSystem::SaveShortcut(const std::string& linkPath, const std::string& target,
                               const std::string& workingDirectory) {
-    if (!std::filesystem::is_directory(Native(linkPath).parent_path())) return false;
-    WriteShortcut(linkPath, target, workingDirectory);
-    return std::filesystem::exists(Native(linkPath));
+    try {
+        ReplaceFileContents(linkPath, ShortcutText(target, workingDirectory));
+    } catch (const platform::FileError&) {
+        return false;
+    }
+    return true;
 }
 
 platform::OpenResult FakeSystem::OpenUrl(const std::string& url) {
@@ -337,12 +355,33 @@ void FakeToolkit::ShowNotice(const std::string& title, const std::string& text) 
     boxes.push_back({"notice", title, text});
 }
 
+bool FakeToolkit::RunModalLoop(const std::function<void()>& userAction) {
+    ++openModalLoops_;
+    if (userAction) userAction();
+    --openModalLoops_;
+    const bool ended = modalLoopEnded_;  // an ending closes every loop that is open, the outer ones too
+    if (openModalLoops_ == 0) modalLoopEnded_ = false;
+    return !ended;
+}
+
+void FakeToolkit::EndModalLoops() {
+    ++modalEnds;
+    if (openModalLoops_ > 0) modalLoopEnded_ = true;
+}
+
 void FakeToolkit::ShowMessage(const std::string& title, const std::string& text) {
     boxes.push_back({"message", title, text});
+    const std::size_t box = boxes.size() - 1;
+    boxes[box].endedByProgram = !RunModalLoop(std::exchange(whileNextBoxOpen, nullptr));
 }
 
 bool FakeToolkit::AskYesNo(const std::string& title, const std::string& text) {
     boxes.push_back({"question", title, text});
+    const std::size_t box = boxes.size() - 1;
+    if (!RunModalLoop(std::exchange(whileNextBoxOpen, nullptr))) {
+        boxes[box].endedByProgram = true;
+        return false;
+    }
     if (answers.empty()) return false;
     const bool answer = answers.front();
     answers.pop_front();

@@ -23,10 +23,12 @@ namespace fake {
 using LockTable = std::set<std::string>;
 
 // A system with a clock, pointer and keys that the test moves by hand, and real files in a
-// temporary folder. Shortcuts are small text files that only this fake reads and writes.
+// temporary folder. Shortcuts are small text files that only this fake reads and writes. Its paths
+// follow Windows' rules ("\" mapped to "/" for the real files) unless a test asks for POSIX ones.
 class FakeSystem : public platform::PosixFilesPlatform {
   public:
-    explicit FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks = nullptr);
+    explicit FakeSystem(std::filesystem::path root, std::shared_ptr<LockTable> locks = nullptr,
+                        const platform::PathRules& rules = platform::PathRules::Windows());
 
     std::uint32_t now = 1000;
     forms::Point cursor{100, 100};
@@ -37,8 +39,8 @@ class FakeSystem : public platform::PosixFilesPlatform {
     platform::KeySet keyPresses;  // since the last TakeKeyPresses
     // The desktop's monitors; the first is the primary one, with its top-left corner at (0, 0).
     std::vector<forms::Rect> monitors{{0, 0, 1920, 1080}};
-    std::map<platform::Folder, std::string> folders;  // path with "\" separators
-    std::string exeName = "C:\\Tools\\Quillmark\\quillmark.exe";
+    std::map<platform::Folder, std::string> folders;  // paths by the fake's rules
+    std::string exeName;  // C:\Tools\Quillmark\quillmark.exe, or /opt/quillmark/quillmark
     std::function<platform::OpenResult(const std::string&)> openUrl = [](const std::string&) {
         return platform::OpenResult{true, 42};
     };
@@ -47,7 +49,8 @@ class FakeSystem : public platform::PosixFilesPlatform {
     int keyReads = 0;
 
     std::string Folder(platform::Folder folder) const { return folders.at(folder); }
-    static std::filesystem::path Native(const std::string& path);
+    // A path of the program's as the real file system spells it.
+    std::filesystem::path Native(const std::string& path) const;
 
     std::uint32_t Ticks() override { return now; }
     void Sleep(std::uint32_t ms) override;
@@ -102,9 +105,9 @@ class FakeSystem : public platform::PosixFilesPlatform {
     platform::OpenResult OpenUrl(const std::string& url) override;
 
     // Writes a shortcut file as SaveShortcut does, for arranging a test.
-    static void WriteShortcut(const std::string& linkPath, const std::string& target,
-                              const std::string& workDir);
-    static std::optional<std::string> ShortcutWorkingDirectory(const std::string& linkPath);
+    void WriteShortcut(const std::string& linkPath, const std::string& target,
+                       const std::string& workDir) const;
+    std::optional<std::string> ShortcutWorkingDirectory(const std::string& linkPath) const;
 
   private:
     std::filesystem::path root_;
@@ -115,6 +118,7 @@ struct Box {
     std::string kind;  // "notice", "message" or "question"
     std::string title;
     std::string text;
+    bool endedByProgram = false;  // closed by an ending of the program, not answered by the user
 };
 
 // One thing a component told its peer: a changed property ("Caption", "Bounds", "Visible",
@@ -152,6 +156,10 @@ class FakeToolkit : public forms::Toolkit {
     void ShowNotice(const std::string& title, const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
+    void EndModalLoops() override;
+    // A box's or menu's own loop, running what happens while it is open; false when EndModalLoops
+    // ended it.
+    bool RunModalLoop(const std::function<void()>& userAction);
 
     // A user action, run by the next ProcessMessages.
     void Post(std::function<void()> action) { queue.push_back(std::move(action)); }
@@ -159,6 +167,9 @@ class FakeToolkit : public forms::Toolkit {
     std::deque<std::function<void()>> queue;
     std::vector<Box> boxes;
     std::deque<bool> answers;  // for AskYesNo; no answer means "No"
+    // What happens while the next box is open, before it is answered (another program's close, say).
+    std::function<void()> whileNextBoxOpen;
+    int modalEnds = 0;
     std::vector<std::optional<std::uint32_t>> waits;
     int wakeUps = 0;
     // Waits without a time limit that nothing ended: nothing was scheduled to happen.
@@ -180,6 +191,8 @@ class FakeToolkit : public forms::Toolkit {
 
   private:
     FakeSystem& system_;
+    int openModalLoops_ = 0;
+    bool modalLoopEnded_ = false;
 };
 
 }  // namespace fake

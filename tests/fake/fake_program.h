@@ -24,9 +24,12 @@ namespace fake {
 // the user, and look at what the program shows and stores.
 class ProgramTest : public ::testing::Test {
   protected:
+    explicit ProgramTest(const platform::PathRules& rules = platform::PathRules::Windows())
+        : system{temp.Path(), locks, rules} {}
+
     TempFolder temp;
     std::shared_ptr<LockTable> locks = std::make_shared<LockTable>();
-    FakeSystem system{temp.Path(), locks};
+    FakeSystem system;
     FakeToolkit kit{system};
     std::unique_ptr<Program> program;
 
@@ -37,14 +40,15 @@ class ProgramTest : public ::testing::Test {
     forms::Application& App() { return program->App(); }
 
     std::string DataDir() const {
-        return system.Folder(platform::Folder::Documents) + "\\ユウナギ堂\\QuillmarkData";
+        const platform::PathRules& paths = system.Paths();
+        return paths.Join(paths.Join(system.Folder(platform::Folder::Documents), "ユウナギ堂"), "QuillmarkData");
     }
-    std::string SettingsFile() const { return DataDir() + "\\Settei.ini"; }
-    std::filesystem::path NativeSettingsFile() const { return FakeSystem::Native(SettingsFile()); }
-    bool DataFolderExists() const { return std::filesystem::exists(FakeSystem::Native(DataDir())); }
+    std::string SettingsFile() const { return system.Paths().Join(DataDir(), "Settei.ini"); }
+    std::filesystem::path NativeSettingsFile() const { return system.Native(SettingsFile()); }
+    bool DataFolderExists() const { return std::filesystem::exists(system.Native(DataDir())); }
 
     void WriteSettings(const std::string& content) {
-        std::filesystem::create_directories(FakeSystem::Native(DataDir()));
+        std::filesystem::create_directories(system.Native(DataDir()));
         std::ofstream(NativeSettingsFile(), std::ios::binary | std::ios::trunc) << content;
     }
     std::optional<std::string> ReadSettings() const {

@@ -16,6 +16,9 @@ namespace fake {
 // refused as held by another program.
 class FilesOnlyPlatform : public platform::PosixFilesPlatform {
   public:
+    explicit FilesOnlyPlatform(const platform::PathRules& rules = platform::PathRules::Windows())
+        : platform::PosixFilesPlatform(rules) {}
+
     std::uint32_t now = 5000;
     int busyReplaces = 0;
     int replaceCalls = 0;

@@ -24,7 +24,7 @@ class Scenario {
     explicit Scenario(std::uint32_t startTick) : system_(folder_.Path()), kit_(system_) {
         system_.now = startTick;
         const auto data =
-            FakeSystem::Native(system_.Folder(platform::Folder::Documents)) / "ユウナギ堂" / "QuillmarkData";
+            system_.Native(system_.Folder(platform::Folder::Documents)) / "ユウナギ堂" / "QuillmarkData";
         std::filesystem::create_directories(data);
         std::ofstream(data / "Settei.ini", std::ios::binary)
             << "[TimeTenmetu]\r\nTime=2\r\n\r\n[UseMoveLength]\r\nEnable=1\r\n";

@@ -35,6 +35,26 @@ TEST(DesktopEntry, TheWrittenEntryNamesTheProgramAndIsAnApplication) {
     EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
+TEST(DesktopEntry, TheWrittenEntryTriesTheProgramAndMarksTheStartAtLogon) {
+    const struct {
+        const char* path;
+        const char* tryExec;
+        const char* exec;
+    } cases[] = {
+        {"/usr/bin/quillmark", "TryExec=/usr/bin/quillmark", R"(Exec="/usr/bin/quillmark" --autostart)"},
+        {"/opt/my apps/q", "TryExec=/opt/my apps/q", R"(Exec="/opt/my apps/q" --autostart)"},
+        {R"(/odd\dir/q)", R"(TryExec=/odd\\dir/q)", R"(Exec="/odd\\\\dir/q" --autostart)"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = platform::AutostartEntryText("クイルマーク", c.path);
+        EXPECT_NE(text.find(std::string("\n") + c.tryExec + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\n") + c.exec + "\n"), std::string::npos) << text;
+    }
+    // Entries written before the mark was added name the program all the same.
+    EXPECT_EQ(platform::EntryProgram("[Desktop Entry]\nType=Application\nExec=\"/usr/bin/quillmark\"\n"),
+              "/usr/bin/quillmark");
+}
+
 TEST(DesktopEntry, EntryProgramReadsTheFirstArgumentOfAVisibleApplication) {
     const struct {
         const char* text;

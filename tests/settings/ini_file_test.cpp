@@ -184,8 +184,9 @@ TEST_F(IniFileTest, StaleTemporaryFileOfAKilledRunDoesNotPileUp) {
 }
 
 TEST_F(IniFileTest, PosixFilesServices) {
-    platform::PosixFiles files;
-    EXPECT_EQ(platform::PosixFiles::NativePath("C:\\a\\b.ini"), "C:/a/b.ini");
+    platform::PosixFiles files(platform::PathRules::Windows());
+    EXPECT_EQ(files.NativePath("C:\\a\\b.ini"), "C:/a/b.ini");
+    EXPECT_EQ(platform::PosixFiles(platform::PathRules::Posix()).NativePath("/a\\b.ini"), "/a\\b.ini");
     WriteRaw("visible.txt", "x");
     WriteRaw(".hidden", "x");
     fs::create_directory(NativePath("sub"));

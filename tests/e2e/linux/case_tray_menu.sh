@@ -10,12 +10,7 @@ require "starts and docks its icon" start_and_wait_tray app
 menu=$(tray_open_menu 3)
 require "a right click opens the menu" [ -n "$menu" ]
 screenshot "$E2E_SHOTS/menu.png"
-marks() {
-    local got
-    got=$(menu_items | awk '{ printf "%s", substr($2, 9, 1) }')
-    [ "$got" = "$1" ] || { echo "check marks $got, wanted $1"; menu_items; return 1; }
-}
-check "seven items; the idle and key flashes are checked, measuring is not" marks 0011000
+check "seven items; the idle and key flashes are checked, measuring is not" menu_marks_are 0011000
 at_pointer() {
     local g x y
     g=$(window_geometry "$menu") || return 1
@@ -28,14 +23,14 @@ check "the menu opens beside the tray icon" at_pointer
 menu_choose "$menu" t
 check "T clears the idle flash: [TimeTenmetu] Enable=0" wait_settings TimeTenmetu Enable 0 5
 menu=$(tray_open_menu 3)
-check "the idle flash item is unchecked now" marks 0001000
+check "the idle flash item is unchecked now" menu_marks_are 0001000
 menu_choose "$menu" k
 check "K clears the key flash: [KeyTenmetu] Enable=0" wait_settings KeyTenmetu Enable 0 5
 menu=$(tray_open_menu 3)
 menu_choose "$menu" m
 check "M switches measuring on: [UseMoveLength] Enable=1" wait_settings UseMoveLength Enable 1 5
 menu=$(tray_open_menu 3)
-check "only measuring is checked now" marks 0000100
+check "only measuring is checked now" menu_marks_are 0000100
 menu_choose "$menu" t
 check "T again sets the idle flash: [TimeTenmetu] Enable=1" wait_settings TimeTenmetu Enable 1 5
 menu=$(tray_open_menu 3)

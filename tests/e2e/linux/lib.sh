@@ -20,10 +20,14 @@ e2e_init() {
     export E2E_TEMPLATE=$E2E_DIR/prefixes/template
 }
 
-# start_desktop : openbox and trayer on $DISPLAY (started by start_display).
+E2E_DESKTOP="openbox, trayer"
+
+# start_desktop [PID_DIR] : openbox and trayer on $DISPLAY (started by start_display); their process ids
+# go into PID_DIR (default: the run's).
 start_desktop() {
+    local pids=${1:-$E2E_DIR/pids}
     openbox >"$E2E_DIR/logs/openbox.log" 2>&1 &
-    echo $! >"$E2E_DIR/pids/openbox"
+    echo $! >"$pids/openbox"
     # openbox first: a panel that maps while the window manager is still starting may stay unmapped
     local i attempt
     for i in $(seq 1 50); do
@@ -33,12 +37,12 @@ start_desktop() {
     for attempt in 1 2; do
         trayer --edge top --align right --widthtype pixel --width 120 --height 32 --heighttype pixel \
             --transparent false --SetDockType true --expand false >"$E2E_DIR/logs/trayer.log" 2>&1 &
-        echo $! >"$E2E_DIR/pids/trayer"
+        echo $! >"$pids/trayer"
         for i in $(seq 1 100); do
             xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 && return 0
             sleep 0.1
         done
-        kill "$(cat "$E2E_DIR/pids/trayer")" 2>/dev/null
+        kill "$(cat "$pids/trayer")" 2>/dev/null
     done
     _e2e_err "trayer did not show its panel on $DISPLAY: $(tail -n 5 "$E2E_DIR/logs/trayer.log" | tr '\n' ' ')"
     return 1
@@ -164,12 +168,14 @@ menu_choose() {
 
 # menu_items : one line per item of the open popup menu, top to bottom, separators left out:
 # "INDEX checked=0|1". Read from the pixels: a row band with dark text pixels is an item; dark pixels
-# in the check column left of the text mean a check mark.
+# in the check column left of the text mean a check mark. E2E_MENU_INSET pixels of the window's edge
+# are left out (a shadow drawn inside it).
 menu_items() {
-    local w g x y wd ht shot
+    local w g x y wd ht shot inset=${E2E_MENU_INSET:-0}
     w=$(popup_menu_window 2) || return 1
     g=$(window_geometry "$w") || return 1
     read -r x y wd ht <<<"$g"
+    x=$((x + inset)) y=$((y + inset)) wd=$((wd - 2 * inset)) ht=$((ht - 2 * inset))
     shot=$E2E_DIR/shots/.menu.png
     import -window root "$shot" 2>/dev/null || return 1
     convert "$shot" -crop "${wd}x${ht}+${x}+${y}" +repage -colorspace Gray -threshold 45% txt:- 2>/dev/null | awk -F'[,: ]+' -v textx=26 '
@@ -183,6 +189,13 @@ menu_items() {
                 else if (inband) { print n, "checked=" checked; n++; inband = 0 }
             }
         }'
+}
+
+# menu_marks_are MARKS : the open menu's check marks, item by item, are MARKS (such as 0011000).
+menu_marks_are() {
+    local got
+    got=$(menu_items | awk '{ printf "%s", substr($2, 9, 1) }')
+    [ "$got" = "$1" ] || { echo "check marks $got, wanted $1"; menu_items; return 1; }
 }
 
 # menu_item_checked INDEX : 1 or 0, the check mark of item INDEX (separators not counted).

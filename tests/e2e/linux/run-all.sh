@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the end-to-end cases of the Linux edition (tests/e2e/linux/case_*.sh) on one Xvfb display with
-# openbox and trayer.
+# openbox and trayer; with QM_E2E_SESSION=xfce, those of xfce/ inside a whole XFCE session instead
+# (xfce/run-all.sh).
 #
 #   bash tests/e2e/linux/run-all.sh                 every case
 #   bash tests/e2e/linux/run-all.sh tray_menu ...   only the cases whose file name contains a word given
@@ -13,7 +14,13 @@ exec </dev/null
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
-. "$here/lib.sh"
+cases_dir=$here
+out=$root/out/e2e-linux
+if [ "${QM_E2E_SESSION:-}" = xfce ]; then
+    cases_dir=$here/xfce
+    out=$root/out/e2e-linux-xfce
+fi
+. "$cases_dir/lib.sh"
 
 case_timeout=${QM_E2E_CASE_TIMEOUT:-120}
 export QM_EXE=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
@@ -24,7 +31,7 @@ if [ ! -x "$QM_EXE" ]; then
 fi
 
 cases=()
-for f in "$here"/case_*.sh; do
+for f in "$cases_dir"/case_*.sh; do
     [ -e "$f" ] || continue
     if [ $# -eq 0 ]; then cases+=("$f"); continue; fi
     for want in "$@"; do
@@ -34,7 +41,6 @@ done
 [ ${#cases[@]} -gt 0 ] || { echo "e2e: no case matches: $*"; echo "0 passed, 1 failed"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-e2e-linux.XXXXXX")
-out=$root/out/e2e-linux
 rm -rf "$out"
 mkdir -p "$out"
 cleanup() {
@@ -59,7 +65,7 @@ if ! start_display 1024x768x24 || ! start_desktop; then
     echo "0 passed, 1 failed"
     exit 1
 fi
-echo "e2e: program $QM_EXE on $DISPLAY (openbox, trayer)"
+echo "e2e: program $QM_EXE on $DISPLAY ($E2E_DESKTOP)"
 
 total_pass=0
 total_fail=0
@@ -77,4 +83,4 @@ for f in "${cases[@]}"; do
     tally_case "$name" "$log" "$status" "$(($(_e2e_ms) - t_case))"
 done
 
-print_run_summary "e2e summary, Linux edition"
+print_run_summary "e2e summary, Linux edition ($E2E_DESKTOP)"

@@ -1,12 +1,8 @@
-#include "app/paths.h"
+#include "platform/path_rules.h"
 
-namespace app {
+namespace platform {
 
 namespace {
-
-std::string::size_type LastSeparator(const std::string& path) {
-    return path.find_last_of("\\:");
-}
 
 char32_t LowerCodePoint(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + 32;
@@ -45,24 +41,7 @@ std::size_t SequenceLength(unsigned char lead) {
     return 0;
 }
 
-}  // namespace
-
-std::string ExtractFilePath(const std::string& path) {
-    const auto separator = LastSeparator(path);
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-std::string ExtractFileName(const std::string& path) {
-    const auto separator = LastSeparator(path);
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
-std::string IncludeTrailingBackslash(const std::string& path) {
-    if (!path.empty() && path.back() == '\\') return path;
-    return path + "\\";
-}
-
-std::string LowerCase(const std::string& text) {
+std::string LowerCaseForComparison(const std::string& text) {
     std::string lower;
     lower.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -81,4 +60,39 @@ std::string LowerCase(const std::string& text) {
     return lower;
 }
 
-}  // namespace app
+}  // namespace
+
+const PathRules& PathRules::Windows() {
+    static constexpr PathRules rules("\\:", '\\', true);
+    return rules;
+}
+
+const PathRules& PathRules::Posix() {
+    static constexpr PathRules rules("/", '/', false);
+    return rules;
+}
+
+std::string PathRules::FolderPart(const std::string& path) const {
+    const auto separator = path.find_last_of(separators_);
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string PathRules::FileNamePart(const std::string& path) const {
+    const auto separator = path.find_last_of(separators_);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string PathRules::WithTrailingSeparator(const std::string& path) const {
+    if (!path.empty() && path.back() == separator_) return path;
+    return path + separator_;
+}
+
+std::string PathRules::Join(const std::string& folder, const std::string& name) const {
+    return WithTrailingSeparator(folder) + name;
+}
+
+std::string PathRules::Comparable(const std::string& text) const {
+    return ignoreCase_ ? LowerCaseForComparison(text) : text;
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# scripts/release.sh deb with stand-ins for the set-up, CMake, CPack and lintian (on PATH, in a copy of
+# the scripts): a package with a lintian error fails the release; a clean one passes and SHA256SUMS is
+# written afresh over whatever dist/ holds, the older files beside the new package included.
+# Takes well under a second.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+pass() { echo "PASS: release_script: $1"; }
+fail() { echo "FAIL: release_script: $1"; shift; printf '      %s\n' "$@"; failed=1; }
+
+tree=$work/tree
+mkdir -p "$tree/scripts" "$work/bin"
+cp "$root/scripts/release.sh" "$tree/scripts/"
+printf '#!/usr/bin/env bash\nexit 0\n' >"$tree/scripts/setup-debian.sh"
+printf '#!/usr/bin/env bash\nexit 0\n' >"$work/bin/cmake"
+# cpack ... -B DIR : a package of this run's content
+cat >"$work/bin/cpack" <<'CPACK'
+#!/usr/bin/env bash
+while [ $# -gt 0 ]; do [ "$1" = -B ] && out=$2; shift; done
+echo "package of $QM_TEST_PACKAGE_CONTENT" >"$out/quillmark_1.20_amd64.deb"
+CPACK
+# lintian PACKAGE : the root line, then the findings given for this run, with lintian's exit status
+cat >"$work/bin/lintian" <<'LINTIAN'
+#!/usr/bin/env bash
+echo "running with root privileges is not recommended!" >&2
+[ -n "$QM_TEST_LINTIAN_OUTPUT" ] && echo "$QM_TEST_LINTIAN_OUTPUT"
+exit "$QM_TEST_LINTIAN_STATUS"
+LINTIAN
+chmod +x "$work/bin/"*
+
+# release_deb CONTENT LINTIAN_OUTPUT LINTIAN_STATUS : the script's output in $work/out, its status returned
+release_deb() {
+    QM_TEST_PACKAGE_CONTENT=$1 QM_TEST_LINTIAN_OUTPUT=$2 QM_TEST_LINTIAN_STATUS=$3 PATH="$work/bin:$PATH" \
+        bash "$tree/scripts/release.sh" deb >"$work/out" 2>&1
+}
+
+dist=$tree/dist
+mkdir -p "$dist"
+echo "older archive" >"$dist/Quillmark-1.20-win64.zip"
+(cd "$dist" && echo "old package" >quillmark_1.20_amd64.deb && sha256sum -- * >SHA256SUMS)
+
+if release_deb broken "E: quillmark: some-error usr/bin/quillmark" 1; then
+    fail "a lintian error fails release.sh deb" "$(cat "$work/out")"
+elif grep -q 'lintian clean' "$work/out"; then
+    fail "a lintian error is never reported as clean" "$(cat "$work/out")"
+else
+    pass "a lintian error fails release.sh deb and is shown: $(grep -c 'some-error' "$work/out") line(s)"
+fi
+
+if release_deb warned "W: quillmark: some-warning" 0; then
+    fail "a lintian warning fails release.sh deb too" "$(cat "$work/out")"
+else
+    pass "a lintian warning fails release.sh deb too"
+fi
+
+if release_deb clean "" 0 && grep -q 'lintian clean' "$work/out"; then
+    pass "a clean package passes and is reported clean"
+else
+    fail "a clean package passes and is reported clean" "$(cat "$work/out")"
+fi
+sums_cover_dist() {
+    local listed present
+    (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || return 1
+    listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sed 's/^\*//' | sort | paste -sd' ')
+    present=$(cd "$dist" && ls | grep -vx SHA256SUMS | sort | paste -sd' ')
+    [ "$listed" = "$present" ] || { echo "listed: $listed; in dist/: $present"; return 1; }
+}
+if out=$(sums_cover_dist 2>&1); then
+    pass "SHA256SUMS matches every file of dist/, the new package and the older archive"
+else
+    fail "SHA256SUMS matches every file of dist/, the new package and the older archive" "$out" \
+        "$(cat "$dist/SHA256SUMS")"
+fi
+
+[ "$failed" -eq 0 ] && echo "release_script: all passed"
+exit "$failed"
