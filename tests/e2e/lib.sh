@@ -593,14 +593,15 @@ flash_ends_within() {
               exit !(first != "" && late == "") }' "$1"
 }
 
-# flash_starts_between SERIES FROM TO : no flash colour in any sample before FROM ms, one in every
-# sample from TO ms on, with samples in both spans.
+# flash_starts_between SERIES FROM TO : in a pixel_watch_end series no flash colour before FROM ms
+# (the state at 0 included: a sampler that writes only changes leaves it in its last line before 0),
+# and the first one stamped by TO ms (a sample shows the screen at or a little after its stamp).
 flash_starts_between() {
-    awk -v from="$2" -v to="$3" '$1 >= 0 { flash = $2 ~ /^(red|green|blue)$/
-                   if ($1 < from) { before++; if (flash) bad = bad " " $2 "@" $1 }
-                   else if ($1 >= to) { after++; if (!flash) bad = bad " " $2 "@" $1 } }
-        END { print "samples before " from " ms: " before + 0 ", from " to " ms: " after + 0 (bad ? "; wrong:" bad : "")
-              exit !(before > 0 && after > 0 && bad == "") }' "$1"
+    awk -v from="$2" -v to="$3" '{ flash = $2 ~ /^(red|green|blue)$/ }
+        $1 < 0 { early = flash ? $2 "@0" : ""; next }
+        flash && first == "" { first = $1; if ($1 < from) early = early " " $2 "@" $1 }
+        END { print "first flash colour at " (first == "" ? "never" : first " ms") (early ? "; too early:" early : "")
+              exit !(first != "" && first <= to && early == "") }' "$1"
 }
 
 # ---------------------------------------------------------------- inspector

@@ -56,7 +56,8 @@ pixel_watch_start 435 335 3500 "$E2E_DIR/logs/idle-raw.txt"
 t0=$(_e2e_ms)
 xdotool mousemove_relative 20 0
 pixel_watch_end "$t0" >"$series"
-# The poll that finds the idle time up comes within 100 ms of it.
-check "with Time=2 the idle flash starts 2 s after the last move" flash_starts_between "$series" 1900 2300
+# The poll that finds the idle time up comes within 100 ms of it; the screen samples come a few
+# hundred ms apart on a loaded machine.
+check "with Time=2 the idle flash starts 2 s after the last move" flash_starts_between "$series" 1900 2900
 
 case_end
