@@ -18,6 +18,9 @@ void PrepareQtEnvironment() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_NO_GLIB", "1");
+    // With shared-memory images Qt waits for the server's answer before each repaint; the marker
+    // repaints at every colour change, and a plain image of its few pixels costs less than that wake.
+    qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
 // Runs on the first turn of the message loop, after start-up.
