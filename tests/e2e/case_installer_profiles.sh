@@ -9,19 +9,15 @@
 case_begin installer_profiles
 
 QM_APP="$QM_INSTALL_WIN\\Quillmark.exe"
-STARTUP=$(startup_folder)
 # A second profile, named to sort after the prefix's own user (whom prefix_dir takes first).
 OTHER_PROFILE_WIN='C:\users\zzsecond'
-OTHER_STARTUP=$(win_to_unix "$OTHER_PROFILE_WIN")/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/Startup
+OTHER_STARTUP="$(win_to_unix "$OTHER_PROFILE_WIN")/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Startup"
 PROFILE_KEY='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\S-1-5-21-1000-2000-3000-1001'
 
 require "the release is built (dist/)" release_present
 require "the installer /S /LOGON ends with exit code 0" run_setup setup /S /LOGON
 check "the files are the release's" installed_files_are_the_release
-no_startup_shortcut() {
-    [ -z "$(ls -A "$STARTUP" 2>/dev/null)" ] || { echo "the Start-up folder holds: $(ls -A "$STARTUP" | tr '\n' '|')"; return 1; }
-}
-check "/LOGON puts nothing into the installing user's Start-up folder" no_startup_shortcut
+check "/LOGON puts nothing into the installing user's Start-up folder" startup_folder_empty
 
 second_profile() {
     mkdir -p "$OTHER_STARTUP" &&
