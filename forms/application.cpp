@@ -27,9 +27,10 @@ void Application::RunOneCycle() {
 void Application::Idle() {
     bool done = true;
     idleWait_.reset();
+    idleWaitsForInput_ = false;
     if (OnIdle) HandleEvent([&] { OnIdle(done); });
     if (terminated_) return;
-    if (done) {
+    if (done || idleWaitsForInput_) {
         toolkit_.WaitForInput(std::nullopt);
     } else if (idleWait_ && *idleWait_ > 0) {
         toolkit_.WaitForInput(idleWait_);
@@ -52,6 +53,7 @@ void Application::EndNow() {
 }
 
 void Application::HandleEvent(const std::function<void()>& handler) {
+    ++handledEvents_;
     try {
         handler();
     } catch (const std::exception& error) {
@@ -68,12 +70,14 @@ void Application::HandleEvent(const std::function<void()>& handler) {
 void Application::ShowMessage(const std::string& text) {
     if (ending_) return;
     toolkit_.ShowMessage(Title, text);
+    ModalLoopEnded();
 }
 
 // A question that an ending dismissed counts as No: the handler that asked then saves nothing.
 bool Application::AskYesNo(const std::string& title, const std::string& text) {
     if (ending_) return false;
     const bool yes = toolkit_.AskYesNo(title, text);
+    ModalLoopEnded();
     return yes && !ending_;
 }
 

@@ -66,10 +66,23 @@ class Application {
     bool AcceptsCommands() const { return formsCreated_; }
 
     // For the idle handler: wait for input at most this long before the next idle call.
-    void WaitBeforeNextIdle(std::uint32_t ms) { idleWait_ = ms; }
+    void WaitBeforeNextIdle(std::uint32_t ms) {
+        idleWait_ = ms;
+        idleWaitsForInput_ = false;
+    }
+    // For the idle handler: wait until input arrives, however long that takes.
+    void WaitForInputBeforeNextIdle() {
+        idleWait_.reset();
+        idleWaitsForInput_ = true;
+    }
+    // A modal loop (a menu, a box) has ended: the key presses it took in were meant for it, such as the
+    // Esc that closed it, and must not reach the poll.
+    void ModalLoopEnded() { system_.TakeKeyPresses(); }
 
     // Runs an event handler under the error policy.
     void HandleEvent(const std::function<void()>& handler);
+    // How many event handlers have run so far.
+    std::uint64_t HandledEvents() const { return handledEvents_; }
 
     void ShowMessage(const std::string& text);
     bool AskYesNo(const std::string& title, const std::string& text);
@@ -91,6 +104,8 @@ class Application {
     bool ending_ = false;
     bool formsCreated_ = false;
     std::optional<std::uint32_t> idleWait_;
+    bool idleWaitsForInput_ = false;
+    std::uint64_t handledEvents_ = 0;
 };
 
 }  // namespace forms

@@ -14,6 +14,7 @@ PopupMenu::~PopupMenu() = default;
 void PopupMenu::Popup(Point at) {
     if (owner_.App().Ending()) return;
     const int chosen = peer_->Track(at);
+    owner_.App().ModalLoopEnded();
     if (owner_.App().Ending()) return;
     if (chosen < 0 || chosen >= static_cast<int>(items_.size())) return;
     MenuItem& item = *items_[static_cast<std::size_t>(chosen)];

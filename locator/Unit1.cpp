@@ -1,9 +1,9 @@
 #include "locator/Unit1.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/Unit3.h"
-#include "locator/poll_rules.h"
 
 TForm2* Form2 = nullptr;
 
@@ -74,9 +74,12 @@ float TForm2::Distance(forms::Point p, forms::Point q) const {
 }
 
 // Down now, or pressed and maybe released again since the last poll: a tap between two polls counts
-// as down once.
+// as down once. A key held down keeps the polls coming, since the next one may act on it again.
 bool TForm2::KeyDown(std::optional<platform::Key> key) {
-    return key && (pressedSinceLastPoll_.Contains(*key) || App().System().KeyDown(*key));
+    if (!key) return false;
+    const bool held = App().System().KeyDown(*key);
+    if (held) keyHeldSeen_ = true;
+    return held || pressedSinceLastPoll_.Contains(*key);
 }
 
 void TForm2::ApplicationEvents1Idle(bool& done) {
@@ -91,14 +94,31 @@ void TForm2::ApplicationEvents1Idle(bool& done) {
     platform::Platform& system = App().System();
     const std::uint32_t now = system.Ticks();
     if (locator::TickDistance(now, LastPollTick) < static_cast<std::int32_t>(locator::kPollPeriodMs)) {
-        if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(RemainingBeforePoll(now));
+        if (pacing_ == PacingMode::WaitForInputOrPoll) WaitForDecidedPoll(now);
         return;
     }
-    const bool previousPollRecent = locator::TickDistance(now, LastPollTick) <= locator::kPressesKeptAcrossMs;
     LastPollTick = now;
     if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(locator::kPollPeriodMs);
-    Poll(previousPollRecent);
-    PaceAfterPoll();
+    PaceAfterPoll(Poll());
+}
+
+// Woken before the next poll is due. At rest the wake may be the program's own painting coming back
+// from the window system; only input or a user's action brings the next poll forward to the 100 ms mark.
+void TForm2::WaitForDecidedPoll(std::uint32_t now) {
+    // This handler itself runs as one event.
+    const bool actionCame = App().HandledEvents() > handledAtDecision_ + 1;
+    if (nextPoll_.kind == locator::NextPollKind::Rhythm || actionCame || App().System().RestInputWaiting()) {
+        App().WaitBeforeNextIdle(RemainingBeforePoll(now));
+    } else if (nextPoll_.kind == locator::NextPollKind::After) {
+        const std::int32_t waited = locator::TickDistance(now, decidedAt_);
+        const std::uint32_t left = waited >= 0 && static_cast<std::uint32_t>(waited) < nextPoll_.ms
+                                       ? nextPoll_.ms - static_cast<std::uint32_t>(waited)
+                                       : 0;
+        App().WaitBeforeNextIdle(std::max(left, RemainingBeforePoll(now)));
+    } else {
+        App().WaitForInputBeforeNextIdle();
+    }
+    handledAtDecision_ = App().HandledEvents();
 }
 
 std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
@@ -107,17 +127,21 @@ std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
     return locator::kPollPeriodMs - static_cast<std::uint32_t>(elapsed);
 }
 
-void TForm2::Poll(bool previousPollRecent) {
+locator::PollOutcome TForm2::Poll() {
     platform::Platform& system = App().System();
     pressedSinceLastPoll_ = system.TakeKeyPresses();
-    if (!previousPollRecent) pressedSinceLastPoll_ = {};
+    const bool motionReported = system.TakePointerMotionReported();
+    keyHeldSeen_ = false;
+    measuringSwitched_ = false;
     SwitchMeasuringByKeys();
     const platform::PointerReading reading = system.ReadPointer();
     const platform::PointerState state = reading.state;
     if (state == platform::PointerState::Hidden) LblMoveLength.SetVisible(false);
     if (!reading.position) throw platform::PointerError("the pointer position cannot be read");
     const forms::Point pointer = *reading.position;
-    if (pointer == LastPos) {
+    const bool moved = pointer != LastPos;
+    if (moved && watchingMotion_) motionWakesTrusted_ = motionReported;
+    if (!moved) {
         if (MoveLengthOn && state == platform::PointerState::Shown) ShowDistance(pointer);
         const std::int32_t idle = locator::TickDistance(system.Ticks(), LastMoveTick);
         if (state == platform::PointerState::Shown && TimeTenmetuOn && idle >= 0 &&
@@ -130,10 +154,25 @@ void TForm2::Poll(bool previousPollRecent) {
     }
     ColourFlash();
     ResetDistanceOnEscape();
+
+    const std::uint32_t now = system.Ticks();
+    locator::PollOutcome outcome;
+    outcome.moved = moved;
+    outcome.keyHeld = keyHeldSeen_;
+    outcome.measuringSwitched = measuringSwitched_;
+    outcome.pointerShown = state == platform::PointerState::Shown;
+    outcome.measuring = MoveLengthOn;
+    outcome.flashing = TenmetuNow;
+    outcome.sinceFlashStart = locator::TickDistance(now, TenmetuStartTick);
+    outcome.idleFlashWaiting = TimeTenmetuOn && !TenmetuNow;
+    outcome.sinceLastMove = locator::TickDistance(now, LastMoveTick);
+    outcome.idleTime = TenmetuTime;
+    return outcome;
 }
 
 void TForm2::SwitchMeasuringByKeys() {
     if ((MoveLengthOn && KeyDown(GetLengthOFFKey)) || (!MoveLengthOn && KeyDown(GetLengthONKey))) {
+        measuringSwitched_ = true;
         Form1->MenuMoveLengthClick();
     }
 }
@@ -180,12 +219,39 @@ void TForm2::ResetDistanceOnEscape() {
     }
 }
 
-void TForm2::PaceAfterPoll() {
+void TForm2::PaceAfterPoll(const locator::PollOutcome& outcome) {
     platform::Platform& system = App().System();
     const auto remaining = locator::TimeToNextPoll(LastPollTick, system.Ticks());
-    if (pacing_ == PacingMode::WaitForInputOrPoll) {
-        App().WaitBeforeNextIdle(remaining.value_or(0));
-    } else if (remaining && *remaining > static_cast<std::uint32_t>(locator::kSleepMarginMs)) {
-        system.Sleep(*remaining - locator::kSleepMarginMs);
+    if (pacing_ == PacingMode::SleepAndSpin) {
+        if (remaining && *remaining > static_cast<std::uint32_t>(locator::kSleepMarginMs))
+            system.Sleep(*remaining - locator::kSleepMarginMs);
+        return;
     }
+    const locator::NextPoll next = NextPollAfter(outcome);
+    nextPoll_ = next;
+    decidedAt_ = system.Ticks();
+    handledAtDecision_ = App().HandledEvents();
+    switch (next.kind) {
+        case locator::NextPollKind::Rhythm:
+            App().WaitBeforeNextIdle(remaining.value_or(0));
+            break;
+        case locator::NextPollKind::After:
+            App().WaitBeforeNextIdle(next.ms);
+            break;
+        case locator::NextPollKind::OnInput:
+            App().WaitForInputBeforeNextIdle();
+            break;
+    }
+}
+
+// Motion is watched at rest only, and trusted to wake the loop once seen reported for a real move.
+locator::NextPoll TForm2::NextPollAfter(const locator::PollOutcome& outcome) {
+    platform::Platform& system = App().System();
+    const bool atRest = locator::AtRest(outcome);
+    if (atRest != watchingMotion_) {
+        system.WatchPointerMotion(atRest);
+        watchingMotion_ = atRest;
+    }
+    const platform::Platform::RestWakeups wakes = system.WakesAtRest();
+    return locator::DecideNextPoll(outcome, {motionWakesTrusted_, wakes.keyPresses, wakes.pointerShowHide});
 }

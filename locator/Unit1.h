@@ -6,6 +6,7 @@
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "locator/poll_rules.h"
 #include "settings/settings_file.h"
 
 // How the poll waits for its next turn.
@@ -36,7 +37,7 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
 
   private:
     forms::Point PointerOrScreenCorner();
-    void Poll(bool previousPollRecent);
+    locator::PollOutcome Poll();
     std::uint32_t RemainingBeforePoll(std::uint32_t now) const;
     void SwitchMeasuringByKeys();
     void ShowDistance(forms::Point pointer);
@@ -44,7 +45,8 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     void EndFlash(forms::Point pointer);
     void ColourFlash();
     void ResetDistanceOnEscape();
-    void PaceAfterPoll();
+    void PaceAfterPoll(const locator::PollOutcome& outcome);
+    locator::NextPoll NextPollAfter(const locator::PollOutcome& outcome);
     bool KeyDown(std::optional<platform::Key> key);
 
     PacingMode pacing_;
@@ -54,6 +56,19 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     std::uint32_t TenmetuStartTick = 0;
     bool TenmetuNow = false;
     platform::KeySet pressedSinceLastPoll_;
+    // Of the poll under way: a key it read is held down; it switched measuring.
+    bool keyHeldSeen_ = false;
+    bool measuringSwitched_ = false;
+    // Pointer motion wakes the loop only where the system was seen to report it: a poll that found the
+    // pointer moved while motion was watched also found it reported.
+    bool watchingMotion_ = false;
+    bool motionWakesTrusted_ = false;
+    // The last decision, when it was taken, and the handlers run by then: a wake before the next
+    // poll is due leads to a poll only when input or a user action came.
+    locator::NextPoll nextPoll_;
+    std::uint32_t decidedAt_ = 0;
+    std::uint64_t handledAtDecision_ = 0;
+    void WaitForDecidedPoll(std::uint32_t now);
 };
 
 extern TForm2* Form2;

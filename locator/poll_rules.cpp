@@ -1,5 +1,6 @@
 #include "locator/poll_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +51,41 @@ std::optional<std::uint32_t> TimeToNextPoll(std::uint32_t lastPollTick, std::uin
     const auto remaining = static_cast<std::int32_t>(lastPollTick + kPollPeriodMs - now);
     if (remaining <= 0) return std::nullopt;
     return static_cast<std::uint32_t>(remaining);
+}
+
+bool AtRest(const PollOutcome& outcome) {
+    return !outcome.moved && !outcome.keyHeld && !outcome.measuringSwitched;
+}
+
+std::optional<std::uint32_t> UntilNextColourChange(std::int32_t sinceFlashStart) {
+    const std::int32_t phase = sinceFlashStart % kFlashCycleMs;
+    if (phase < 0) return std::nullopt;
+    if (phase <= 500) return static_cast<std::uint32_t>(501 - phase);
+    if (phase <= 1000) return static_cast<std::uint32_t>(1001 - phase);
+    return static_cast<std::uint32_t>(kFlashCycleMs - phase);
+}
+
+NextPoll DecideNextPoll(const PollOutcome& outcome, const WakeSources& wakeups) {
+    if (!AtRest(outcome) || !wakeups.pointerMotion || !wakeups.keyPresses) return {};
+    std::optional<std::uint32_t> due;
+    const auto sooner = [&due](std::uint32_t ms) { due = due ? std::min(*due, ms) : ms; };
+    if (outcome.flashing) {
+        const auto change = UntilNextColourChange(outcome.sinceFlashStart);
+        if (!change) return {};
+        sooner(*change);
+    }
+    if (outcome.idleFlashWaiting && outcome.pointerShown) {
+        // A negative distance never reaches the idle time: nothing to wait for.
+        if (outcome.sinceLastMove >= 0) {
+            const auto idle = static_cast<std::uint32_t>(outcome.sinceLastMove);
+            sooner(idle >= outcome.idleTime ? 1 : outcome.idleTime - idle);
+        }
+    }
+    // Showing the pointer starts a waiting idle flash; hiding it hides the distance label.
+    const bool stateMatters = outcome.measuring || (outcome.idleFlashWaiting && !outcome.pointerShown);
+    if (!wakeups.pointerShowHide && stateMatters) sooner(kPointerStateCheckMs);
+    if (due) return {NextPollKind::After, *due};
+    return {NextPollKind::OnInput, 0};
 }
 
 }  // namespace locator

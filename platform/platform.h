@@ -102,6 +102,24 @@ class Platform {
     // the first call, which then reports nothing. Only presses of these keys are kept, never anything
     // else that was typed. A system that cannot see presses returns the empty set.
     virtual KeySet TakeKeyPresses() = 0;
+    // Input that wakes a waiting loop at rest. Presses of the program's keys wake it once the key
+    // service runs (see TakeKeyPresses); a change of the pointer between shown and hidden where the
+    // system reports it; pointer motion only while watched. The monitor layout changing and the
+    // program's own messages always wake it.
+    struct RestWakeups {
+        bool keyPresses = false;
+        bool pointerShowHide = false;
+    };
+    virtual RestWakeups WakesAtRest() { return {}; }
+    // While on, pointer motion anywhere on the screen wakes a waiting loop (where the system reports
+    // it). Off while the pointer moves, so that a fast mouse costs nothing between polls.
+    virtual void WatchPointerMotion(bool /*on*/) {}
+    // Whether pointer motion was reported since the previous call; empties the report.
+    virtual bool TakePointerMotionReported() { return false; }
+    // Whether input that wakes the loop at rest has arrived and waits for the next poll (a key
+    // press, reported motion, the pointer shown or hidden); takes nothing. A loop woken by anything
+    // else (its own painting) sleeps on. A system that cannot tell says yes.
+    virtual bool RestInputWaiting() { return true; }
     // The full rectangle (not the work area) of the monitor that holds the point, or of the nearest
     // monitor when none does. The primary monitor's top-left corner is (0, 0).
     virtual forms::Rect MonitorBounds(forms::Point point) = 0;

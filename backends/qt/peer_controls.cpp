@@ -232,11 +232,13 @@ void ButtonPeer::Changed(forms::Prop what) {
 }
 
 ImageWidget::ImageWidget(QWidget* parent, forms::Image& image)
-    : QWidget(parent), image_(image), picture_(QStringLiteral(":/") + ToQString(image.ResourceName())) {
+    : QWidget(parent), image_(image) {
     setMouseTracking(true);
 }
 
+// The picture is decoded when its window is first shown: the program may run all day without that.
 void ImageWidget::paintEvent(QPaintEvent* /*event*/) {
+    if (picture_.isNull()) picture_ = QPixmap(QStringLiteral(":/") + ToQString(image_.ResourceName()));
     QPainter painter(this);
     if (image_.Stretch()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

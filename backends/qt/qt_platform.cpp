@@ -85,6 +85,24 @@ platform::KeySet QtPlatform::TakeKeyPresses() {
     return events_.TakePresses();
 }
 
+// The events connection wakes the loop on raw key presses and cursor changes; Qt's own connection
+// hears XRandR's changes of the monitors, which wake it too.
+platform::Platform::RestWakeups QtPlatform::WakesAtRest() {
+    return {events_.Listening(), events_.SeesCursorChanges()};
+}
+
+void QtPlatform::WatchPointerMotion(bool on) {
+    events_.WatchMotion(on);
+}
+
+bool QtPlatform::TakePointerMotionReported() {
+    return events_.TakeMotion();
+}
+
+bool QtPlatform::RestInputWaiting() {
+    return !events_.Listening() || events_.InputWaiting();
+}
+
 // Qt keeps the monitors from XRandR. Pointer, windows and monitors all use the X screen's
 // coordinates, whose (0, 0) is the top-left of the whole screen: the primary monitor's corner where
 // it sits there, as it usually does.

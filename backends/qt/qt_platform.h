@@ -31,6 +31,10 @@ class QtPlatform : public platform::PosixFilesPlatform {
     platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override;
+    RestWakeups WakesAtRest() override;
+    void WatchPointerMotion(bool on) override;
+    bool TakePointerMotionReported() override;
+    bool RestInputWaiting() override;
     forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,

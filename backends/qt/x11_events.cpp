@@ -41,14 +41,39 @@ X11Events::X11Events() : display_(XOpenDisplay(nullptr)) {
         XFixesSelectCursorInput(display_, root, XFixesDisplayCursorNotifyMask);
     }
     if (HasXInput21(display_, xiOpcode_)) {
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawKeyPress);
-        XISetMask(bits, XI_RawKeyRelease);
-        XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-        XISelectEvents(display_, root, &mask, 1);
+        SelectRawEvents(false);
         listening_ = true;
     }
     XFlush(display_);
+}
+
+// Raw events can only be selected on the root window; a selection replaces the previous one.
+void X11Events::SelectRawEvents(bool motion) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    if (motion) XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+}
+
+void X11Events::WatchMotion(bool on) {
+    if (!listening_ || on == watchingMotion_) return;
+    watchingMotion_ = on;
+    SelectRawEvents(on);
+    XFlush(display_);
+}
+
+bool X11Events::TakeMotion() {
+    Drain();
+    const bool moved = motion_;
+    motion_ = false;
+    return moved;
+}
+
+bool X11Events::InputWaiting() {
+    Drain();
+    return pressed_ != 0 || motion_ || cursorChanged_;
 }
 
 X11Events::~X11Events() {
@@ -161,7 +186,9 @@ void X11Events::Handle(XEvent& event) {
     if (!listening_ || cookie.type != GenericEvent || cookie.extension != xiOpcode_ ||
         !XGetEventData(display_, &cookie))
         return;
-    if (cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawKeyRelease) {
+    if (cookie.evtype == XI_RawMotion) {
+        if (watchingMotion_) motion_ = true;
+    } else if (cookie.evtype == XI_RawKeyPress || cookie.evtype == XI_RawKeyRelease) {
         const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
         if (keyCodesStale_) LookUpKeyCodes();
         const bool known = raw->detail >= 0 && raw->detail < static_cast<int>(slotOfKeyCode_.size());

@@ -14,7 +14,8 @@ namespace qt {
 
 // Listens on a connection of its own to what the X server reports about input, so that a poll needs
 // to ask little: raw key presses and releases from every device (XInput 2; seen whichever program has
-// the focus, also during another program's grab) and changes of the pointer's image (XFixes).
+// the focus, also during another program's grab), changes of the pointer's image (XFixes) and, on
+// request, raw pointer motion.
 // The keyboard map is followed too: after setxkbmap, xmodmap or another keyboard, the keys are looked
 // up again before the next key event or key read, so a key moved to another key code keeps working.
 class X11Events {
@@ -40,6 +41,14 @@ class X11Events {
     platform::KeySet TakePresses();
     // Whether the pointer's image changed since the last call.
     bool TakeCursorChanged();
+    // Whether the server reports changes of the pointer's image (a pointer hidden or shown again).
+    bool SeesCursorChanges() const { return listening_ && fixesEventBase_ != 0; }
+    // Raw pointer motion on or off: while on, each move makes the connection readable.
+    void WatchMotion(bool on);
+    // Whether the pointer moved since the last call while watched.
+    bool TakeMotion();
+    // Whether a press, motion or a change of the pointer's image came that the next poll takes in.
+    bool InputWaiting();
     // The X screen saver (MIT-SCREEN-SAVER): on now, and told at once when it goes on or off.
     bool ScreenSaverOn() const { return screenSaverOn_; }
     void OnScreenSaverChanged(std::function<void(bool on)> changed) { screenSaverChanged_ = std::move(changed); }
@@ -52,6 +61,7 @@ class X11Events {
     static constexpr int kNoSlot = -1;
 
     void Handle(::_XEvent& event);
+    void SelectRawEvents(bool motion);
     void FollowKeyboardMap();
     void FollowScreenSaver();
     void LookUpKeyCodes();
@@ -68,6 +78,8 @@ class X11Events {
     SlotBits down_ = 0;
     SlotBits pressed_ = 0;
     bool cursorChanged_ = true;
+    bool watchingMotion_ = false;
+    bool motion_ = false;
     int screenSaverEventBase_ = -1;
     bool screenSaverOn_ = false;
     std::function<void(bool on)> screenSaverChanged_;

@@ -1,17 +1,20 @@
 #include "backends/win32/raw_key_presses.h"
 
+#include <utility>
+
 #include "backends/win32/keys.h"
 
 namespace win32 {
 namespace {
 
 constexpr USHORT kGenericDesktopPage = 0x01;
+constexpr USHORT kMouseUsage = 0x02;
 constexpr USHORT kKeyboardUsage = 0x06;
 
-bool RegisterKeyboard(HWND target, DWORD flags) {
+bool RegisterDevice(USHORT usage, HWND target, DWORD flags) {
     RAWINPUTDEVICE device{};
     device.usUsagePage = kGenericDesktopPage;
-    device.usUsage = kKeyboardUsage;
+    device.usUsage = usage;
     device.dwFlags = flags;
     device.hwndTarget = target;
     return ::RegisterRawInputDevices(&device, 1, sizeof(device)) != FALSE;
@@ -22,11 +25,26 @@ bool RegisterKeyboard(HWND target, DWORD flags) {
 RawKeyPresses::RawKeyPresses(HINSTANCE instance) : class_(instance, kClassName, &WindowProc) {
     ::CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
     if (!window_.Handle()) ThrowLastError("CreateWindowExW");
-    registered_ = RegisterKeyboard(window_.Handle(), RIDEV_INPUTSINK);
+    registered_ = RegisterDevice(kKeyboardUsage, window_.Handle(), RIDEV_INPUTSINK);
 }
 
 RawKeyPresses::~RawKeyPresses() {
-    if (registered_) RegisterKeyboard(nullptr, RIDEV_REMOVE);
+    WatchMotion(false);
+    if (registered_) RegisterDevice(kKeyboardUsage, nullptr, RIDEV_REMOVE);
+}
+
+void RawKeyPresses::WatchMotion(bool on) {
+    if (on == watchingMotion_) return;
+    if (on) {
+        watchingMotion_ = RegisterDevice(kMouseUsage, window_.Handle(), RIDEV_INPUTSINK);
+    } else {
+        RegisterDevice(kMouseUsage, nullptr, RIDEV_REMOVE);
+        watchingMotion_ = false;
+    }
+}
+
+bool RawKeyPresses::TakeMotion() {
+    return std::exchange(motion_, false);
 }
 
 platform::KeySet RawKeyPresses::Take() {
@@ -50,6 +68,11 @@ void RawKeyPresses::Note(HRAWINPUT input) {
     UINT size = sizeof(data);
     if (::GetRawInputData(input, RID_INPUT, &data, &size, sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1))
         return;
+    if (data.header.dwType == RIM_TYPEMOUSE) {
+        const RAWMOUSE& mouse = data.data.mouse;
+        if ((mouse.usFlags & MOUSE_MOVE_ABSOLUTE) || mouse.lLastX != 0 || mouse.lLastY != 0) motion_ = true;
+        return;
+    }
     if (data.header.dwType != RIM_TYPEKEYBOARD) return;
     const auto key = KeyOfVirtualKey(data.data.keyboard.VKey);
     if (!key) return;

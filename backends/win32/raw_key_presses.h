@@ -9,9 +9,10 @@ namespace win32 {
 
 // Presses of F1..F12 and Esc from raw keyboard input, whichever program has the focus
 // (RIDEV_INPUTSINK on a message-only window of the calling thread; the thread's message loop
-// delivers the input). Only the first key-down of each press is noted; auto-repeat is not a new press.
-// Nothing else is kept, and nothing is written anywhere. No hook and no hot key: other programs
-// still get every key.
+// delivers the input, and its arrival wakes a waiting loop). Only the first key-down of each press is
+// noted; auto-repeat is not a new press. On request also raw mouse input, only to note that the
+// pointer moved. Nothing else is kept, and nothing is written anywhere. No hook and no hot key: other
+// programs still get every key.
 class RawKeyPresses {
   public:
     // Throws when the window cannot be made; a refused registration leaves it seeing no presses.
@@ -22,6 +23,12 @@ class RawKeyPresses {
 
     // The presses since the previous call; the next call starts empty.
     platform::KeySet Take();
+    // Raw mouse input on or off; each move then wakes the thread's message loop.
+    void WatchMotion(bool on);
+    // Whether the pointer moved since the previous call while watched.
+    bool TakeMotion();
+    // Whether a press or motion came that the next Take or TakeMotion reports.
+    bool Waiting() const { return !(pressed_ == platform::KeySet{}) || motion_; }
 
     static constexpr const wchar_t* kClassName = L"QuillmarkRawKeys";
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -34,6 +41,8 @@ class RawKeyPresses {
     RegisteredClass class_;
     OwnWindow window_;
     bool registered_ = false;
+    bool watchingMotion_ = false;
+    bool motion_ = false;
     platform::KeySet pressed_;
     platform::KeySet held_;
 };

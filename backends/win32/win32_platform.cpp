@@ -93,6 +93,25 @@ platform::KeySet Win32Platform::TakeKeyPresses() {
     return keyPresses_ ? keyPresses_->Take() : platform::KeySet{};
 }
 
+// Raw key input wakes the loop once it runs. The system has no notice of the pointer being shown or
+// hidden that reaches every program, so the poll looks at a hidden pointer once a second at rest.
+// A change of the monitors is sent to every top-level window and wakes the loop by itself.
+platform::Platform::RestWakeups Win32Platform::WakesAtRest() {
+    return {keyPresses_ != nullptr, false};
+}
+
+void Win32Platform::WatchPointerMotion(bool on) {
+    if (keyPresses_) keyPresses_->WatchMotion(on);
+}
+
+bool Win32Platform::TakePointerMotionReported() {
+    return keyPresses_ && keyPresses_->TakeMotion();
+}
+
+bool Win32Platform::RestInputWaiting() {
+    return !keyPresses_ || keyPresses_->Waiting();
+}
+
 forms::Rect Win32Platform::MonitorBounds(forms::Point point) {
     MONITORINFO info{};
     info.cbSize = sizeof(MONITORINFO);

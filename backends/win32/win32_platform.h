@@ -29,6 +29,10 @@ class Win32Platform : public platform::Platform {
     platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override;
+    RestWakeups WakesAtRest() override;
+    void WatchPointerMotion(bool on) override;
+    bool TakePointerMotionReported() override;
+    bool RestInputWaiting() override;
     forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,

@@ -570,6 +570,40 @@ pixel_watch_end() {
     }' "$E2E_WATCH_FILE"
 }
 
+# times_on_cpu PID : how often the process's threads were put on a CPU so far (schedstat, third field).
+times_on_cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $3 } END { printf "%d", n }'; }
+
+# asleep_at_rest PID SECONDS LIMIT : the process was put on a CPU fewer than LIMIT times in SECONDS.
+asleep_at_rest() {
+    local a b
+    a=$(times_on_cpu "$1")
+    sleep "$2"
+    b=$(times_on_cpu "$1")
+    echo "$((b - a)) times on a CPU in $2 s"
+    [ $((b - a)) -lt "$3" ]
+}
+
+# flash_ends_within SERIES MS : in a pixel_watch_end series, no sample from MS on shows a flash colour
+# and one shows it ended (a sample shows the screen at or a little after its stamp; what lies below
+# the marker is black on a bare display, the desktop's colour in a Wine virtual desktop).
+flash_ends_within() {
+    awk -v limit="$2" '$1 >= 0 { flash = $2 ~ /^(red|green|blue)$/
+                   if (!flash) { if (first == "") first = $1 } else if ($1 > limit) late = late " " $2 "@" $1 }
+        END { print "first sample without the flash at " (first == "" ? "never" : first " ms") (late ? "; still flashing:" late : "")
+              exit !(first != "" && late == "") }' "$1"
+}
+
+# flash_starts_between SERIES FROM TO : in a pixel_watch_end series no flash colour before FROM ms
+# (the state at 0 included: a sampler that writes only changes leaves it in its last line before 0),
+# and the first one stamped by TO ms (a sample shows the screen at or a little after its stamp).
+flash_starts_between() {
+    awk -v from="$2" -v to="$3" '{ flash = $2 ~ /^(red|green|blue)$/ }
+        $1 < 0 { early = flash ? $2 "@0" : ""; next }
+        flash && first == "" { first = $1; if ($1 < from) early = early " " $2 "@" $1 }
+        END { print "first flash colour at " (first == "" ? "never" : first " ms") (early ? "; too early:" early : "")
+              exit !(first != "" && first <= to && early == "") }' "$1"
+}
+
 # ---------------------------------------------------------------- inspector
 
 # inspect ARGS... : run wininspect.exe in the current prefix (list, dump, click, menu, rect, lnk).

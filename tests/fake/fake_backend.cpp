@@ -164,6 +164,8 @@ void FakeSystem::Sleep(std::uint32_t ms) {
 
 platform::PointerReading FakeSystem::ReadPointer() {
     ++pointerReads;
+    pointerReadTicks.push_back(now);
+    inputWaiting = false;
     if (cursorReadFails) return {};
     return {cursorState, cursor};
 }
@@ -290,7 +292,9 @@ std::vector<std::string> FakeToolkit::HeardBy(const void* component) const {
     return heard;
 }
 
+// Input that woke the loop is taken in with the messages.
 void FakeToolkit::ProcessMessages() {
+    system_.wakePending = false;
     while (!queue.empty()) {
         auto action = std::move(queue.front());
         queue.pop_front();
@@ -298,10 +302,53 @@ void FakeToolkit::ProcessMessages() {
     }
 }
 
+void FakeSystem::WatchPointerMotion(bool on) {
+    if (on != watchingMotion) ++motionWatchChanges;
+    watchingMotion = on;
+}
+
+void FakeSystem::MovePointer(forms::Point to) {
+    cursor = to;
+    if (watchingMotion && reportsMotion) {
+        motionReported = true;
+        wakePending = inputWaiting = true;
+    }
+}
+
+void FakeSystem::SetPointerState(platform::PointerState state) {
+    cursorState = state;
+    if (reportsShowHide) wakePending = inputWaiting = true;
+}
+
+void FakeSystem::ChangeMonitors(std::vector<forms::Rect> layout) {
+    monitors = std::move(layout);
+    wakePending = inputWaiting = true;
+}
+
+// The clock runs to the end of the wait, or to the first scheduled user action that wakes the loop.
 void FakeToolkit::WaitForInput(std::optional<std::uint32_t> timeoutMs) {
     waits.push_back(timeoutMs);
-    if (!queue.empty() || !timeoutMs) return;
-    system_.now += *timeoutMs;
+    if (!queue.empty() || std::exchange(system_.wakePending, false)) return;
+    auto& scheduled = system_.scheduled;
+    const std::uint32_t start = system_.now;
+    for (;;) {
+        const auto next = std::min_element(scheduled.begin(), scheduled.end(), [this](const auto& a, const auto& b) {
+            return static_cast<std::int32_t>(a.first - system_.now) < static_cast<std::int32_t>(b.first - system_.now);
+        });
+        if (next == scheduled.end()) break;
+        if (timeoutMs && static_cast<std::int32_t>(next->first - start) > static_cast<std::int32_t>(*timeoutMs))
+            break;
+        if (static_cast<std::int32_t>(next->first - system_.now) > 0) system_.now = next->first;
+        auto action = std::move(next->second);
+        scheduled.erase(next);
+        action();
+        if (!queue.empty() || std::exchange(system_.wakePending, false)) return;
+    }
+    if (!timeoutMs) {
+        ++endlessWaits;
+        return;
+    }
+    system_.now = start + *timeoutMs;
 }
 
 void FakeToolkit::ShowNotice(const std::string& title, const std::string& text) {

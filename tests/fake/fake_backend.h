@@ -58,12 +58,41 @@ class FakeSystem : public platform::PosixFilesPlatform {
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override { return std::exchange(keyPresses, {}); }
     // The user's keys: a press goes down and stays down; a tap goes down and up again between polls.
+    // Every press wakes a waiting loop, as the key services of both backends do.
     void Press(platform::Key key) {
         keysDown.insert(key);
         keyPresses.Add(key);
+        wakePending = inputWaiting = true;
     }
     void Release(platform::Key key) { keysDown.erase(key); }
-    void Tap(platform::Key key) { keyPresses.Add(key); }
+    void Tap(platform::Key key) {
+        keyPresses.Add(key);
+        wakePending = inputWaiting = true;
+    }
+
+    // What the system reports at rest. By default no motion and no showing or hiding, so the poll keeps
+    // its 100 ms rhythm; a test of waking at rest switches them on.
+    bool reportsMotion = false;
+    bool reportsShowHide = false;
+    bool watchingMotion = false;
+    int motionWatchChanges = 0;
+    bool motionReported = false;
+    bool wakePending = false;  // input arrived that wakes a waiting loop
+    bool inputWaiting = false;  // and waits for the next poll
+    bool RestInputWaiting() override { return inputWaiting; }
+    std::vector<std::uint32_t> pointerReadTicks;
+    RestWakeups WakesAtRest() override { return {true, reportsShowHide}; }
+    void WatchPointerMotion(bool on) override;
+    bool TakePointerMotionReported() override { return std::exchange(motionReported, false); }
+    // The user moves the pointer: reported (and waking the loop) while motion is watched.
+    void MovePointer(forms::Point to);
+    // The pointer is shown or hidden where it stands.
+    void SetPointerState(platform::PointerState state);
+    // The monitors change: the window system tells every program.
+    void ChangeMonitors(std::vector<forms::Rect> layout);
+    // Something the user does at a tick, while the loop waits (see FakeToolkit::WaitForInput).
+    void At(std::uint32_t tick, std::function<void()> action) { scheduled.push_back({tick, std::move(action)}); }
+    std::vector<std::pair<std::uint32_t, std::function<void()>>> scheduled;
     forms::Rect MonitorBounds(forms::Point point) override;
     platform::LockResult AcquireSingleInstance(const std::string& name,
                                                std::unique_ptr<platform::InstanceLock>& held) override;
@@ -143,6 +172,8 @@ class FakeToolkit : public forms::Toolkit {
     int modalEnds = 0;
     std::vector<std::optional<std::uint32_t>> waits;
     int wakeUps = 0;
+    // Waits without a time limit that nothing ended: nothing was scheduled to happen.
+    int endlessWaits = 0;
     // The item the user chooses in the next popup menu (-1: dismissed); run during Track.
     std::function<int()> choosePopupItem = [] { return -1; };
     std::optional<forms::Point> lastPopupAt;

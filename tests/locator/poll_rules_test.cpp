@@ -111,4 +111,65 @@ TEST(PollRules, TimeToNextPollCountsFromTheLastPollsStart) {
     for (const Case& c : cases) EXPECT_EQ(TimeToNextPoll(c.last, c.now), c.wait) << c.last << " " << c.now;
 }
 
+TEST(PollRules, NextPollKeepsTheRhythmWhileAnythingHappensAndWaitsAtRest) {
+    const WakeSources all{true, true, true};
+    const auto rest = [] {
+        PollOutcome o;
+        o.idleFlashWaiting = true;
+        o.sinceLastMove = 1000;
+        o.idleTime = 30000;
+        return o;
+    };
+    struct Case {
+        const char* name;
+        PollOutcome outcome;
+        WakeSources wakes;
+        NextPoll next;
+    };
+    PollOutcome moved = rest(), held = rest(), switched = rest(), flashing = rest(), hidden = rest(),
+                quiet = rest(), measuringHidden = rest(), lateFlash = rest(), early = rest();
+    moved.moved = true;
+    held.keyHeld = true;
+    switched.measuringSwitched = true;
+    flashing.flashing = true;
+    flashing.idleFlashWaiting = false;
+    flashing.sinceFlashStart = 1200;
+    hidden.pointerShown = false;
+    quiet.idleFlashWaiting = false;
+    measuringHidden.idleFlashWaiting = false;
+    measuringHidden.measuring = true;
+    measuringHidden.pointerShown = false;
+    lateFlash.flashing = true;
+    lateFlash.idleFlashWaiting = false;
+    lateFlash.sinceFlashStart = 29990;  // blue for 10 ms more
+    early.sinceLastMove = -5;
+    const Case cases[] = {
+        {"moved", moved, all, {}},
+        {"key held", held, all, {}},
+        {"measuring switched", switched, all, {}},
+        {"motion not seen reported", rest(), {false, true, true}, {}},
+        {"keys not reported", rest(), {true, false, true}, {}},
+        {"idle flash due", rest(), all, {NextPollKind::After, 29000}},
+        {"flashing", flashing, all, {NextPollKind::After, 300}},
+        {"late in a flash", lateFlash, all, {NextPollKind::After, 10}},
+        {"hidden, showing reported", hidden, all, {NextPollKind::OnInput, 0}},
+        {"hidden, showing not reported", hidden, {true, true, false}, {NextPollKind::After, kPointerStateCheckMs}},
+        {"measuring, showing not reported", measuringHidden, {true, true, false}, {NextPollKind::After, 1000}},
+        {"nothing due", quiet, all, {NextPollKind::OnInput, 0}},
+        {"negative distance", early, all, {NextPollKind::OnInput, 0}},
+    };
+    for (const Case& c : cases) {
+        const NextPoll next = DecideNextPoll(c.outcome, c.wakes);
+        EXPECT_EQ(next.kind, c.next.kind) << c.name;
+        EXPECT_EQ(next.ms, c.next.ms) << c.name;
+    }
+}
+
+TEST(PollRules, ColourChangesAtTheEdgesOfThePhases) {
+    const std::pair<std::int32_t, std::uint32_t> cases[] = {{0, 501}, {500, 1}, {501, 500}, {1000, 1},
+                                                            {1001, 499}, {1499, 1}, {1500, 501}, {3000, 501}};
+    for (const auto& [since, until] : cases) EXPECT_EQ(UntilNextColourChange(since), until) << since;
+    EXPECT_EQ(UntilNextColourChange(-1), std::nullopt);
+}
+
 }  // namespace

@@ -209,14 +209,28 @@ TEST_F(PollTest, HeldShowKeyStartsAFlashAsBeforeAndItsPressCountsNoMore) {
     EXPECT_FALSE(FlashingAfterMoveTo({450, 450}, 1300));
 }
 
-TEST_F(PollTest, TapsWhileNoPollRanAreDropped) {
-    StartAt(1000);
+TEST_F(PollTest, TapsTakenByAModalMenuOrBoxAreDroppedButATapAfterALongRestCounts) {
+    StartAt(1000, "[UseMoveLength]\r\nEnable=1\r\n");
     PollAt(1100);
-    system.Tap(kF2);  // taken by a modal menu or box that held the loop for a second
-    PollAt(2100);
+    kit.choosePopupItem = [this] {
+        system.Tap(platform::Key::Escape);  // the Esc that closes the menu
+        system.Tap(kF2);
+        return -1;
+    };
+    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
+    Form2->MoveLength = 7.0f;
+    PollAt(1200);
     EXPECT_FALSE(Form2->Flashing());
+    EXPECT_EQ(Form2->MoveLength, 7.0f);
+
     system.Tap(kF2);
-    PollAt(2400);  // 300 ms after the previous poll: still counts
+    kit.answers = {false};
+    Do([this] { App().ShowMessage("box"); });  // a box shown in between drops it too
+    PollAt(1300);
+    EXPECT_FALSE(Form2->Flashing());
+
+    system.Tap(kF2);
+    PollAt(1300 + 10 * 60 * 1000);  // ten minutes after the previous poll
     EXPECT_TRUE(Form2->Flashing());
 }
 

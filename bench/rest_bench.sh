@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Both editions at rest, side by side with the least a poll can cost and with nothing at all:
+#   program at rest      the idle flash 10 minutes away, the pointer still (after a few moves that
+#                        the program sees reported, so that it trusts motion to wake it)
+#   program flashing     Time=0: the marker flashes all along
+#   program, hidden      the pointer hidden at rest (a window with a blank cursor under it; Linux only)
+#   bare 100 ms poll     a loop that reads the pointer and the keys every 100 ms (bench/linux/bare_poll.c,
+#                        bench/win32/bare_loop.cpp)
+#   waiting loop         a process that only waits (Linux: sleep; Wine: notepad in its message loop)
+# The baselines run all along; the program's cases one after the other. The Windows build runs inside
+# a Wine virtual desktop, where pointer motion reaches a program in the background.
+# Figures per minute, from /proc/PID/task/*/schedstat: CPU time and times put on a CPU (all threads);
+# resident memory (VmRSS) and proportional share (Pss) at the end. Writes bench/results/rest.md.
+#
+#   cmake --build --preset linux && cmake --build --preset win64 && bash bench/rest_bench.sh [SECONDS]
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${1:-60}
+rows=$(mktemp)
+out=$root/bench/results/rest.md
+
+# sample PID : "CPU_NS SWITCHES" summed over the threads.
+sample() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ c += $1; n += $3 } END { printf "%d %d", c, n }'; }
+memory() { printf '%s %s' "$(awk '/^VmRSS/ { print $2 }' /proc/"$1"/status)" "$(awk '/^Pss:/ { print $2 }' /proc/"$1"/smaps_rollup)"; }
+# measure EDITION NAME PID : one row over SECONDS.
+measure() {
+    local a b
+    a=$(sample "$3")
+    sleep "$seconds"
+    b=$(sample "$3")
+    printf '%s\t%s\t%s %s\t%s\t%s\n' "$1" "$2" "$a" "$b" "$(memory "$3")" "$seconds" >>"$rows"
+}
+# baseline EDITION NAME PID CASES : like measure, in the background over the program's CASES cases.
+baseline() {
+    local a b
+    a=$(sample "$3")
+    sleep $((seconds * $4))
+    b=$(sample "$3")
+    printf '%s\t%s\t%s %s\t%s\t%s\n' "$1" "$2" "$a" "$b" "$(memory "$3")" "$((seconds * $4))" >>"$rows"
+}
+
+linux_part() (
+    . "$root/tests/e2e/linux/lib.sh"
+    local_bin=$root/build/linux/backends/qt/quillmark
+    bare=$root/build/linux/bench/linux/bare_poll
+    work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-rest-bench.XXXXXX")
+    trap 'kill_apps; stop_display; rm -rf "$work"' EXIT
+    e2e_init "$work"
+    cc -O2 -o "$work/bin/blank_cursor" "$root/bench/linux/blank_cursor.c" -lX11 || exit 1
+    start_display 1024x768x24 && start_desktop || exit 1
+    export QM_EXE=$local_bin
+    settings() {
+        mkdir -p "$HOME/Documents/ユウナギ堂/QuillmarkData"
+        printf "$1" >"$HOME/Documents/ユウナギ堂/QuillmarkData/Settei.ini"
+    }
+    export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    run_app_bg bare "$bare" "$work/logs/bare.stamps"
+    run_app_bg waiting sleep $((seconds * 3 + 30))
+    baseline linux "bare 100 ms poll" "$(app_pid bare)" 3 &
+    baselines=$!
+    baseline linux "waiting loop" "$(app_pid waiting)" 3 &
+    baselines="$baselines $!"
+    for case in rest flashing hidden; do
+        [ "$case" = flashing ] && settings '[TimeTenmetu]\r\nTime=0\r\n' || settings '[TimeTenmetu]\r\nTime=600\r\n'
+        run_app_bg app "$local_bin"
+        sleep 3
+        xdotool mousemove 300 300
+        for i in 1 2 3 4 5; do xdotool mousemove_relative 20 0; sleep 0.15; done
+        [ "$case" = hidden ] && run_app_bg blank "$work/bin/blank_cursor"
+        sleep 2
+        measure linux "program, $case" "$(app_pid app)"
+        kill "$(app_pid app)" 2>/dev/null
+        [ "$case" = hidden ] && kill "$(app_pid blank)" 2>/dev/null
+        sleep 1
+    done
+    # shellcheck disable=SC2086
+    wait $baselines
+)
+
+wine_part() (
+    . "$root/tests/e2e/lib.sh"
+    export QM_EXE=$root/build/win64/backends/win32/Quillmark.exe
+    bare=$root/build/win64/bench/win32/quillmark_probe_bare.exe
+    work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-rest-bench-wine.XXXXXX")
+    trap 'kill_apps; "$E2E_WINE64" wineboot -k >/dev/null 2>&1; remove_prefix; stop_display; rm -rf "$work"' EXIT
+    e2e_init "$work"
+    start_display || exit 1
+    make_template || exit 1
+    new_prefix bench || exit 1
+    install_app || exit 1
+    cp "$bare" "$(win_to_unix "$QM_INSTALL_WIN")/"
+    process_named() {
+        local p
+        for p in $(pgrep -x "$1"); do
+            tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return 0; }
+        done
+        return 1
+    }
+    in_desktop() { run_app_bg "$1" explorer "/desktop=bench,1280x800" "${@:2}"; }
+    wait_process() {
+        local i
+        for i in $(seq 1 300); do process_named "$1" && return 0; sleep 0.1; done
+        return 1
+    }
+    QM_BENCH_SECONDS=$((seconds * 3 + 30)) QM_BENCH_MESSAGES=0 QM_BENCH_LOG='C:\bare.log' \
+        in_desktop bare "$QM_INSTALL_WIN\\quillmark_probe_bare.exe"
+    bare_pid=$(wait_process quillmark_probe) || { echo "no bare loop" >&2; exit 1; }
+    in_desktop waiting notepad.exe
+    waiting_pid=$(wait_process notepad.exe) || { echo "no notepad" >&2; exit 1; }
+    sleep 3
+    baseline wine "bare 100 ms poll" "$bare_pid" 2 &
+    baselines=$!
+    baseline wine "waiting loop" "$waiting_pid" 2 &
+    baselines="$baselines $!"
+    for case in rest flashing; do
+        [ "$case" = flashing ] && write_settings '[TimeTenmetu]\r\nTime=0\r\n' || write_settings '[TimeTenmetu]\r\nTime=600\r\n'
+        in_desktop app "$QM_APP"
+        pid=$(wait_process Quillmark.exe) || { echo "no program" >&2; exit 1; }
+        sleep 4
+        for i in 1 2 3 4 5; do xdotool mousemove $((300 + 20 * i)) 300; sleep 0.15; done
+        sleep 2
+        measure wine "program, $case" "$pid"
+        kill "$pid" 2>/dev/null
+        sleep 2
+    done
+    # shellcheck disable=SC2086
+    wait $baselines
+)
+
+linux_part
+wine_part
+mkdir -p "$root/bench/results"
+python3 - "$rows" "$seconds" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)" >"$out" <<'PY'
+import sys
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
+seconds, cores, load = int(sys.argv[2]), sys.argv[3], sys.argv[4]
+print(f"# At rest: both editions against the bare 100 ms poll and a loop that only waits\n")
+print(f"One run; the program's cases {seconds} s each, the baselines over all of them; figures per minute. "
+      f"{cores} cores shared with other work (load average at the end: {load}).\n")
+print("| edition | process | CPU per minute | times put on a CPU per minute | VmRSS | Pss |")
+print("|---|---|---|---|---|---|")
+for edition, name, sample, mem, span in rows:
+    c0, n0, c1, n1 = map(int, sample.split())
+    rss, pss = mem.split()
+    per_min = 60 / int(span)
+    print(f"| {edition} | {name} | {(c1 - c0) / 1e6 * per_min:.0f} ms | {(n1 - n0) * per_min:.0f} | "
+          f"{int(rss) / 1024:.1f} MB | {int(pss) / 1024:.1f} MB |")
+PY
+cat "$out"
+rm -f "$rows"

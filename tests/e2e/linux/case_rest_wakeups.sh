@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# At rest the program sleeps until something happens, and still answers at once: after 10 s at rest a
+# 30 ms tap of F2 starts a flash; a one-pixel move ends it within 150 ms; with Time=2 the idle flash
+# starts 2 s after the last move; F3 after a long rest shows the distance label.
+. "$(dirname "$0")/lib.sh"
+case_begin rest_wakeups
+require "program present" install_app
+
+write_settings '[TimeTenmetu]\r\nTime=600\r\n'
+require "starts with the idle flash 10 minutes away" start_and_wait_tray app
+pid=$(app_pid app)
+# A few moves as a mouse makes them (XTEST motion; a warp of the pointer is no motion the server
+# reports): the program sees the motion reported, and trusts it to wake it from then on.
+move_in_steps() {
+    xdotool mousemove $(($1 - 100)) "$2"
+    local i
+    for i in 1 2 3 4 5; do xdotool mousemove_relative 20 0; sleep 0.15; done
+}
+move_in_steps 400 300
+sleep 1
+check "at rest the program sleeps (the 100 ms poll: about 50 times in 5 s)" asleep_at_rest "$pid" 5 20
+sleep 4
+
+tap() { xdotool keydown "$1" sleep 0.03 keyup "$1"; }
+tap F2
+check "after 10 s at rest a 30 ms tap of F2 starts a flash" wait_flash_colour 435 335 1000
+
+series=$E2E_DIR/logs/end-series.txt
+pixel_watch_start 435 335 1500 "$E2E_DIR/logs/end-raw.txt"
+t0=$(_e2e_ms)
+xdotool mousemove_relative 1 0
+pixel_watch_end "$t0" >"$series"
+check "a one-pixel move ends the flash within 150 ms" flash_ends_within "$series" 150
+
+sleep 10
+tap F3
+check "F3 after a long rest switches measuring on" wait_settings UseMoveLength Enable 1 3
+yellow_label() {
+    local shot=$E2E_SHOTS/rest-label.png n
+    sleep 0.5
+    screenshot "$shot"
+    n=$(convert "$shot" -crop "40x14+421+340" +repage -fill black +opaque 'rgb(255,255,0)' -colorspace Gray \
+        -threshold 0 -format '%[fx:round(mean*w*h)]' info:)
+    echo "$n yellow pixels at pointer + (20,40)"
+    [ "${n:-0}" -gt 20 ]
+}
+check "and the label shows beside the resting pointer" yellow_label
+
+kill_apps
+write_settings '[TimeTenmetu]\r\nTime=2\r\n'
+require "starts again with Time=2" start_and_wait_tray app
+move_in_steps 380 300
+sleep 1
+series=$E2E_DIR/logs/idle-series.txt
+pixel_watch_start 435 335 3500 "$E2E_DIR/logs/idle-raw.txt"
+t0=$(_e2e_ms)
+xdotool mousemove_relative 20 0
+pixel_watch_end "$t0" >"$series"
+# The poll that finds the idle time up comes within 100 ms of it; the screen samples come a few
+# hundred ms apart on a loaded machine.
+check "with Time=2 the idle flash starts 2 s after the last move" flash_starts_between "$series" 1900 2900
+
+case_end
