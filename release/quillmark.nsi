@@ -3,14 +3,15 @@
 ; QM_PRODUCT_NSH is the build's product.nsh (name, version, publisher, main window class), generated
 ; by CMake from the project; QM_STAGE holds Quillmark.exe, LICENSE.txt and the read-me as shipped.
 ;
-; Command line: /S silent; /LOGON also starts the program at logon (the option page's check box);
-; /D=folder another install folder. The uninstaller takes /S.
+; Command line: /S silent; /D=folder another install folder. /LOGON is accepted and ignored: the
+; installer runs elevated, often under another account than the signed-in user, so it cannot tell whose
+; Start-up folder to write; the program's own menu item registers it for whoever runs it. The
+; uninstaller takes /S (and _?=folder to run in place); it ends with exit code 2 when files stay.
 
 !include "${QM_PRODUCT_NSH}"
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
-!include nsDialogs.nsh
 !include WinMessages.nsh
 
 Unicode true
@@ -24,6 +25,8 @@ RequestExecutionLevel admin
 !define README "はじめにお読みください.txt"
 !define LICENSE_FILE "LICENSE.txt"
 !define LINK_NAME "${QM_PRODUCT_NAME}.lnk"
+!define PROFILE_LIST_KEY "SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList"
+!define PROFILE_STARTUP "AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Startup"
 
 ; Shell-link COM object and the vtable slots used below.
 !define CLSID_ShellLink "{00021401-0000-0000-C000-000000000046}"
@@ -32,10 +35,7 @@ RequestExecutionLevel admin
 !define IUnknown_QueryInterface 0
 !define IUnknown_Release 2
 !define IShellLinkW_GetPath 3
-!define IShellLinkW_SetWorkingDirectory 9
-!define IShellLinkW_SetPath 20
 !define IPersistFile_Load 5
-!define IPersistFile_Save 6
 !define SLGP_RAWPATH 4
 !define CLSCTX_INPROC_SERVER 1
 
@@ -61,8 +61,8 @@ ShowUninstDetails show
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${QM_STAGE}\${LICENSE_FILE}"
 !insertmacro MUI_PAGE_DIRECTORY
-Page custom LogonPageCreate LogonPageLeave
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TEXT "${QM_PRODUCT_NAME}のインストールが完了しました。$\r$\n$\r$\nログオン時に起動するには、${QM_PRODUCT_NAME}を起動して、タスクトレイのメニュー「スタートアップに登録(&&I)」を選んでください。起動したユーザーのスタートアップフォルダーに登録されます。"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -78,9 +78,6 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "FileVersion" "${QM_VERSION}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${QM_PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "FileDescription" "${QM_PRODUCT_NAME} セットアップ"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "${QM_COPYRIGHT}"
-
-Var StartAtLogon
-Var LogonCheckBox
 
 ; ---------------------------------------------------------------- ending a running copy
 
@@ -131,68 +128,6 @@ FunctionEnd
 
 Function .onInit
     SetShellVarContext all
-    StrCpy $StartAtLogon 0
-    ${GetParameters} $0
-    ClearErrors
-    ${GetOptions} $0 "/LOGON" $1
-    ${IfNot} ${Errors}
-        StrCpy $StartAtLogon 1
-    ${EndIf}
-FunctionEnd
-
-Function LogonPageCreate
-    !insertmacro MUI_HEADER_TEXT "追加の設定" "${QM_PRODUCT_NAME}の起動方法を選んでください。"
-    nsDialogs::Create 1018
-    Pop $0
-    ${If} $0 == error
-        Abort
-    ${EndIf}
-    ${NSD_CreateCheckbox} 0 0 100% 12u "ログオン時に起動する"
-    Pop $LogonCheckBox
-    ${If} $StartAtLogon == 1
-        ${NSD_Check} $LogonCheckBox
-    ${EndIf}
-    ${NSD_CreateLabel} 0 20u 100% 36u "選ぶと、スタートアップフォルダーに「${LINK_NAME}」を作ります。$\r$\n後からタスクトレイのメニュー「スタートアップから削除(&&I)」で取り消せます。"
-    Pop $0
-    nsDialogs::Show
-FunctionEnd
-
-Function LogonPageLeave
-    ${NSD_GetState} $LogonCheckBox $0
-    ${If} $0 == ${BST_CHECKED}
-        StrCpy $StartAtLogon 1
-    ${Else}
-        StrCpy $StartAtLogon 0
-    ${EndIf}
-FunctionEnd
-
-; The shortcut the program's own スタートアップに登録 makes: "クイルマーク.lnk" in the installing
-; user's Start-up folder, the executable as target, its folder with a trailing "\" as working
-; directory. CreateShortcut would drop that backslash, so the shell-link object is used directly.
-Function CreateStartUpShortcut
-    SetShellVarContext current
-    CreateDirectory "$SMSTARTUP"
-    StrCpy $3 "$SMSTARTUP\${LINK_NAME}"
-    System::Call "ole32::CoCreateInstance(g '${CLSID_ShellLink}', p 0, i ${CLSCTX_INPROC_SERVER}, g '${IID_IShellLinkW}', *p .r0) i .r1"
-    ${If} $1 != 0
-        DetailPrint "スタートアップに登録できませんでした。"
-        Goto done
-    ${EndIf}
-    System::Call "$0->${IShellLinkW_SetPath}(w '$INSTDIR\${QM_EXE_NAME}')"
-    System::Call "$0->${IShellLinkW_SetWorkingDirectory}(w '$INSTDIR\')"
-    System::Call "$0->${IUnknown_QueryInterface}(g '${IID_IPersistFile}', *p .r2) i .r1"
-    ${If} $1 == 0
-        System::Call "$2->${IPersistFile_Save}(w r3, i 0) i .r1"
-        System::Call "$2->${IUnknown_Release}()"
-    ${EndIf}
-    System::Call "$0->${IUnknown_Release}()"
-    ${If} $1 == 0
-        DetailPrint "スタートアップに登録しました: $3"
-    ${Else}
-        DetailPrint "スタートアップに登録できませんでした。"
-    ${EndIf}
-    done:
-    SetShellVarContext all
 FunctionEnd
 
 Function WriteRegistration
@@ -219,8 +154,11 @@ Section
     File "/oname=${LICENSE_FILE}" "${QM_STAGE}\${LICENSE_FILE}"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
     CreateShortcut "$SMPROGRAMS\${LINK_NAME}" "$INSTDIR\${QM_EXE_NAME}"
-    ${If} $StartAtLogon == 1
-        Call CreateStartUpShortcut
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/LOGON" $1
+    ${IfNot} ${Errors}
+        DetailPrint "/LOGON は使われません。ログオン時の起動は${QM_PRODUCT_NAME}のメニュー「スタートアップに登録(&I)」で登録してください。"
     ${EndIf}
     Call WriteRegistration
 SectionEnd
@@ -255,13 +193,12 @@ Function un.ShortcutTarget
     Pop $2
 FunctionEnd
 
-; Every visible shortcut in the user's Start-up folder whose target is the installed executable
-; (letter case aside), whatever its name.
-Function un.RemoveStartUpShortcuts
-    SetShellVarContext current
-    FindFirst $5 $6 "$SMSTARTUP\*.*"
+; Every visible shortcut in one Start-up folder whose target is the installed executable (letter
+; case aside), whatever its name. In: $R0 the folder.
+Function un.RemoveStartUpShortcutsIn
+    FindFirst $5 $6 "$R0\*.*"
     ${DoWhile} $6 != ""
-        StrCpy $0 "$SMSTARTUP\$6"
+        StrCpy $0 "$R0\$6"
         System::Call "kernel32::GetFileAttributesW(w r0) i .r7"
         IntOp $7 $7 & ${SKIPPED_ATTRIBUTES}
         ${If} $7 = 0
@@ -274,14 +211,60 @@ Function un.RemoveStartUpShortcuts
         FindNext $5 $6
     ${Loop}
     FindClose $5
+FunctionEnd
+
+; The program registers itself in the Start-up folder of whoever runs it, which need not be the
+; account running the uninstaller: every profile the system lists is visited, then the uninstalling
+; user's own folder and the common one.
+Function un.RemoveStartUpShortcuts
+    Push $R0
+    Push $R1
+    Push $R2
+    StrCpy $R1 0
+    ${Do}
+        EnumRegKey $R2 HKLM "${PROFILE_LIST_KEY}" $R1
+        ${If} $R2 == ""
+            ${Break}
+        ${EndIf}
+        IntOp $R1 $R1 + 1
+        ReadRegStr $R0 HKLM "${PROFILE_LIST_KEY}\$R2" "ProfileImagePath"
+        ${If} $R0 != ""
+            ExpandEnvStrings $R0 $R0
+            StrCpy $R0 "$R0\${PROFILE_STARTUP}"
+            Call un.RemoveStartUpShortcutsIn
+        ${EndIf}
+    ${Loop}
+    SetShellVarContext current
+    StrCpy $R0 "$SMSTARTUP"
+    Call un.RemoveStartUpShortcutsIn
     SetShellVarContext all
+    StrCpy $R0 "$SMSTARTUP"
+    Call un.RemoveStartUpShortcutsIn
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
+; A copy running in another user's session is out of reach of WM_CLOSE and keeps the executable
+; open. Then nothing is removed: the registration and uninstall.exe stay so that the removal can be
+; run again once that copy has ended, and the uninstaller ends with exit code 2.
+Function un.RemoveProgramFile
+    Delete "$INSTDIR\${QM_EXE_NAME}"
+    ${If} ${FileExists} "$INSTDIR\${QM_EXE_NAME}"
+        DetailPrint "削除できません: $INSTDIR\${QM_EXE_NAME}"
+        MessageBox MB_OK|MB_ICONEXCLAMATION \
+            "${QM_PRODUCT_NAME}が別のユーザーなどで実行中のため削除できませんでした。終了させてから、もう一度アンインストールしてください。" \
+            /SD IDOK
+        SetErrorLevel 2
+        Abort "${QM_PRODUCT_NAME}が実行中のため中止しました。"
+    ${EndIf}
 FunctionEnd
 
 Section "Uninstall"
     Call un.CloseRunningCopy
+    Call un.RemoveProgramFile
     Call un.RemoveStartUpShortcuts
     Delete "$SMPROGRAMS\${LINK_NAME}"
-    Delete "$INSTDIR\${QM_EXE_NAME}"
     Delete "$INSTDIR\${README}"
     Delete "$INSTDIR\${LICENSE_FILE}"
     Delete "$INSTDIR\${UNINSTALLER}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installer, silent, into a fresh prefix: the program's files in Program Files\Quillmark, the
-# Uninstall registration with its values, the Start-menu entry, no start at logon unless asked; the
+# Uninstall registration with its values, the Start-menu entry, nothing in the Start-up folder; the
 # installed program starts with its tray icon, and WM_CLOSE to its main window (found by class name,
 # as the installer finds it) ends it like 終了: exit code 0, icon gone.
 . "$(dirname "$0")/lib.sh"
@@ -47,12 +47,7 @@ check "its EstimatedSize is the installed files' size in KB" estimated_size
 check "the Start-menu entry クイルマーク opens the installed program" \
     link_points "$(start_menu_link)" "$QM_INSTALL_WIN\\Quillmark.exe" "$QM_INSTALL_WIN"
 
-no_startup_shortcut() {
-    local d
-    d=$(startup_folder)
-    [ -z "$(ls -A "$d" 2>/dev/null)" ] || { echo "the Start-up folder holds: $(ls -A "$d" | tr '\n' '|')"; return 1; }
-}
-check "without /LOGON nothing goes into the Start-up folder" no_startup_shortcut
+check "nothing goes into the Start-up folder" startup_folder_empty
 
 QM_APP="$QM_INSTALL_WIN\\Quillmark.exe"
 require "the installed program starts and shows its tray icon" start_and_wait_tray app

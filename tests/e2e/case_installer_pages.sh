@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installer with its pages, as a user goes through them: Japanese texts, the licence, the folder
-# under Program Files, the option page whose check box "ログオン時に起動する" starts unchecked; checked,
-# the installation puts the program's Start-up shortcut in place.
+# under Program Files, then the installation, which writes no Start-up shortcut: its last page tells how
+# the program registers itself for start at logon (its menu's スタートアップに登録(&I)).
 . "$(dirname "$0")/lib.sh"
 . "$E2E_LIB_DIR/release_lib.sh"
 case_begin installer_pages
@@ -46,27 +46,18 @@ licence_shown() {
 check "the licence page shows the MIT licence" licence_shown
 require "同意する(&A) leads to the folder" press '同意する(&A)'
 check "the folder offered is C:\\Program Files\\Quillmark" wait_control 'C:\\Program Files\\Quillmark'
-require "次へ(&N) > leads to the options" press '次へ(&N) >'
-# option_state 0|1 : the check box ログオン時に起動する is shown with that check state.
-option_state() {
-    local i line
-    for i in $(seq 1 20); do
-        line=$(wait_control 'ログオン時に起動する') || return 1
-        [[ $line == *"checked=$1"* ]] && { echo "$line"; return 0; }
-        sleep 0.1
-    done
-    echo "$line"
-    return 1
-}
-check "the option page offers ログオン時に起動する, unchecked" option_state 0
-require "a click checks it" press 'ログオン時に起動する'
-check "it is checked" option_state 1
+check "the folder page's button reads インストール(&I): no option page follows" wait_control 'インストール(&I)'
 require "インストール(&I) installs" press 'インストール(&I)'
+finish_tells_menu_item() {
+    wait_control '完了(&F)' 30 >/dev/null || return 1
+    inspect dump "$(setup_title)" | grep -v ' hidden' | grep -F 'スタートアップに登録(&&I)' ||
+        { echo "the last page does not name スタートアップに登録(&I):"; inspect dump "$(setup_title)" | grep -v ' hidden'; return 1; }
+}
+check "the last page says to use the program's menu item スタートアップに登録(&I) for start at logon" finish_tells_menu_item
 require "完了(&F) ends the installer" press '完了(&F)'
 rc=$(wait_app_exit setup 30)
 check "the installer ends with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
 check "the files are the release's" installed_files_are_the_release
-check "クイルマーク.lnk in the Start-up folder opens the installed program in its folder" \
-    link_points "$(startup_folder)/クイルマーク.lnk" "$QM_INSTALL_WIN\\Quillmark.exe" "$QM_INSTALL_WIN\\"
+check "the Start-up folder stays empty" startup_folder_empty
 
 case_end

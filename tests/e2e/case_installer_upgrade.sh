@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Start at logon, upgrade and removal through the installer: /S /LOGON writes the same Start-up shortcut
-# as the program's own スタートアップに登録(&I); installing again while the program runs ends it (exit
-# code 0) and replaces the files; the uninstaller ends the running copy and removes the files, the
-# Start-menu entry, the registration and every Start-up shortcut to the installed program, and keeps
+# Start at logon, upgrade and removal through the installer: the installed program registers itself
+# with its menu's スタートアップに登録(&I); installing again while the program runs ends it (exit
+# code 0), replaces the files and keeps that shortcut; the uninstaller ends the running copy and
+# removes the files, the Start-menu entry, the registration and every Start-up shortcut to the installed program, and keeps
 # Settei.ini to the byte.
 . "$(dirname "$0")/lib.sh"
 . "$E2E_LIB_DIR/release_lib.sh"
@@ -14,36 +14,24 @@ QM_APP="$QM_INSTALL_WIN\\Quillmark.exe"
 SETTINGS_SAVED=$E2E_DIR/logs/Settei.ini.before
 
 require "the release is built (dist/)" release_present
-require "the installer /S /LOGON ends with exit code 0" run_setup setup /S /LOGON
-check "クイルマーク.lnk in the user's Start-up folder: target the program, working folder its folder with \\" \
-    link_points "$LINK" "$QM_APP" "$QM_INSTALL_WIN\\"
+require "the installer /S ends with exit code 0" run_setup setup /S
 
 write_settings '[TimeTenmetu]\r\nTime=45\r\n; 手書きのメモ\r\n[KeyTenmetu]\r\nKey=5\r\n'
 require "the installed program starts and shows its tray icon" start_and_wait_tray app
-check "its menu offers $CAPTION_UNREGISTER" menu_reads 0 "$CAPTION_UNREGISTER"
+check "its menu offers $CAPTION_REGISTER" menu_reads 0 "$CAPTION_REGISTER"
 
 wait_link() {
     local i
     for i in $(seq 1 50); do
-        [ "$1" = present ] && [ -f "$LINK" ] && return 0
-        [ "$1" = gone ] && [ ! -e "$LINK" ] && return 0
+        [ -f "$LINK" ] && return 0
         sleep 0.1
     done
-    echo "クイルマーク.lnk is not $1: $(ls -A "$STARTUP" | tr '\n' '|')"
+    echo "no クイルマーク.lnk: $(ls -A "$STARTUP" 2>&1 | tr '\n' '|')"
     return 1
 }
-link_fields() { inspect lnk "$(unix_to_win "$LINK")"; }
-installer_link=$(link_fields)
-same_as_program_link() {
-    tray_choose i && wait_link gone || return 1
-    tray_choose i && wait_link present || return 1
-    local own
-    own=$(link_fields)
-    [ "$own" = "$installer_link" ] || { printf 'installer:\n%s\nprogram:\n%s\n' "$installer_link" "$own"; return 1; }
-    [ "$(ls -A "$STARTUP")" = クイルマーク.lnk ] || { echo "the folder holds: $(ls -A "$STARTUP" | tr '\n' '|')"; return 1; }
-}
-check "removed and registered again from the menu, the program's own shortcut has the same name and fields" \
-    same_as_program_link
+register_from_menu() { tray_choose i && wait_link; }
+require "$CAPTION_REGISTER puts クイルマーク.lnk into the user's Start-up folder" register_from_menu
+check "it opens the installed program in its folder (with \\)" link_points "$LINK" "$QM_APP" "$QM_INSTALL_WIN\\"
 
 # ---------------------------------------------------------------- upgrade while it runs
 

@@ -76,7 +76,7 @@ readme_says() {
     windows_text "$f" || return 1
     text=$(tr -d '\r' <"$f")
     for want in 'クイルマーク Ver 1.20' 'Quillmark.exe をダブルクリック' 'ドキュメント\ユウナギ堂\QuillmarkData\Settei.ini' \
-        "$CAPTION_REGISTER" '/S /LOGON' 'アンインストール'; do
+        "$CAPTION_REGISTER" 'メニューから登録' 'アンインストール'; do
         printf '%s' "$text" | grep -qF -- "$want" || { echo "the read-me does not say: $want"; return 1; }
     done
 }

@@ -23,6 +23,13 @@ install_dir() { win_to_unix "$QM_INSTALL_WIN"; }
 start_menu_link() { echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/クイルマーク.lnk"; }
 startup_folder() { prefix_dir startup; }
 
+# startup_folder_empty : nothing in the user's Start-up folder.
+startup_folder_empty() {
+    local d
+    d=$(startup_folder)
+    [ -z "$(ls -A "$d" 2>/dev/null)" ] || { echo "the Start-up folder holds: $(ls -A "$d" | tr '\n' '|')"; return 1; }
+}
+
 # run_setup NAME ARGS... : run the installer with ARGS and wait for its end; fails unless it ends with 0.
 # Prints how long it took.
 run_setup() {

@@ -14,6 +14,8 @@
 //   wininspect dismiss TITLE     ask the window titled TITLE to close, as its close box does
 //   wininspect hold PATH MS      hold the file open for MS milliseconds, reading and sharing only
 //                                reading, as a virus scanner does: "held EPOCH_MS", "released EPOCH_MS"
+//   wininspect run CMDLINE       start CMDLINE exactly as written (no quoting added, as a shell
+//                                link or the Uninstall registration would) and end with its exit code
 //
 // Output is UTF-8, one record a line. Texts are quoted; a backslash, quote, CR, LF or tab inside
 // them is written as \\, \", \r, \n, \t so that every record stays on one line.
@@ -538,6 +540,25 @@ int Hold(const wchar_t* path, int durationMs) {
     return 0;
 }
 
+// Some programs read their raw command line (an uninstaller's "_?=C:\Program Files\..." must not
+// be quoted), which the loader's own argument quoting would change.
+int Run(const wchar_t* commandLine) {
+    std::wstring line = commandLine;  // CreateProcessW may write into its command line
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        fwprintf(stderr, L"cannot start %ls (error %lu)\n", commandLine, GetLastError());
+        return 4;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 4;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -566,11 +587,13 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc >= 3 && !wcscmp(argv[1], L"dismiss")) return Dismiss(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"hold")) return Hold(argv[2], _wtoi(argv[3]));
+    if (argc >= 3 && !wcscmp(argv[1], L"run")) return Run(argv[2]);
     if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
         "usage: wininspect list | monitors | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
-        "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS\n",
+        "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS | "
+        "run CMDLINE\n",
         stderr);
     return 1;
 }
