@@ -5,8 +5,8 @@
 namespace app {
 
 // "マウス移動停止後" + the duration text + "で位置を表示する(&T)".
-std::string TimeTenmetuCaption(int seconds);
+std::string IdleFlashCaption(int seconds);
 // "F" + (index + 1) + "キーを押すと位置を表示する(&K)"; the index is taken as it is.
-std::string KeyTenmetuCaption(int keyIndex);
+std::string KeyFlashCaption(int keyIndex);
 
 }  // namespace app

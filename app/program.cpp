@@ -1,8 +1,8 @@
 #include "app/program.h"
 
-#include "about/Unit5.h"
-#include "app/Unit3.h"
-#include "settings/Unit4.h"
+#include "about/about_box.h"
+#include "app/main_form.h"
+#include "settings/settings_dialog.h"
 
 Program::Program(forms::Toolkit& toolkit, platform::Platform& system, ProgramOptions options)
     : toolkit_(toolkit), system_(system), options_(options) {}
@@ -10,10 +10,10 @@ Program::Program(forms::Toolkit& toolkit, platform::Platform& system, ProgramOpt
 Program::~Program() {
     if (!app_) return;
     app_->DestroyForms();
-    Form1 = nullptr;
-    Form2 = nullptr;
-    Form4 = nullptr;
-    Form5 = nullptr;
+    mainForm = nullptr;
+    markerForm = nullptr;
+    settingsDialog = nullptr;
+    aboutBox = nullptr;
 }
 
 bool Program::Start() {
@@ -23,10 +23,10 @@ bool Program::Start() {
     }
     app_ = std::make_unique<forms::Application>(toolkit_, system_);
     app_->Title = kApplicationTitle;
-    app_->CreateForm(Form1);
-    app_->CreateForm(Form2, options_.pacing);
-    app_->CreateForm(Form4);
-    app_->CreateForm(Form5);
+    app_->CreateForm(mainForm);
+    app_->CreateForm(markerForm, options_.pacing);
+    app_->CreateForm(settingsDialog);
+    app_->CreateForm(aboutBox);
     app_->FormsCreated();
     return true;
 }

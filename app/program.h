@@ -4,7 +4,7 @@
 
 #include "forms/application.h"
 #include "forms/toolkit.h"
-#include "locator/Unit1.h"
+#include "locator/marker_form.h"
 #include "platform/platform.h"
 
 inline constexpr const char* kInstanceLockName = "QuillmarkMutex";

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <new>
 
-#include "app/Unit3.h"
+#include "app/main_form.h"
 #include "app/program.h"
 #include "fake/fake_backend.h"
-#include "locator/Unit1.h"
+#include "locator/marker_form.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -42,8 +42,8 @@ void RunPolls(benchmark::State& state, const Scenario& scenario) {
     {
         fake::FakeSystem system(root);
         fake::FakeToolkit kit(system);
-        const auto dataDir = system.Native(system.Folder(platform::Folder::Documents) +
-                                                      "\\ユウナギ堂\\QuillmarkData");
+        const auto dataDir =
+            system.Native(system.Folder(platform::Folder::Documents) + "\\ユウナギ堂\\QuillmarkData");
         std::filesystem::create_directories(dataDir);
         std::ofstream(dataDir / "Settei.ini", std::ios::binary) << scenario.settings;
         Program program(kit, system);
@@ -56,7 +56,7 @@ void RunPolls(benchmark::State& state, const Scenario& scenario) {
             system.now = tick;
             if (scenario.moving) system.cursor.x = (system.cursor.x + 7) % 1000;
             bool done = true;
-            Form2->ApplicationEvents1Idle(done);
+            markerForm->PollOnIdle(done);
             ++polls;
         }
         state.counters["allocs/poll"] =

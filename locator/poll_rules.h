@@ -10,7 +10,7 @@ namespace locator {
 inline constexpr std::uint32_t kPollPeriodMs = 100;
 inline constexpr std::int32_t kSleepMarginMs = 3;
 inline constexpr std::int32_t kFlashCycleMs = 1500;
-inline constexpr float kMoveLengthResetBound = 3.4e37f;
+inline constexpr float kDistanceResetBound = 3.4e37f;
 // At rest, how often a pointer that is not shown is looked at where the system does not report
 // its showing and hiding.
 inline constexpr std::uint32_t kPointerStateCheckMs = 1000;
@@ -46,7 +46,7 @@ struct PollOutcome {
     bool measuring = false;
     bool flashing = false;
     std::int32_t sinceFlashStart = 0;
-    bool idleFlashWaiting = false;   // the idle flash is on and none runs
+    bool idleFlashWaiting = false;  // the idle flash is on and none runs
     std::int32_t sinceLastMove = 0;
     std::uint32_t idleTime = 0;
 };

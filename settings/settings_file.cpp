@@ -42,7 +42,7 @@ void EnsureDataDir(platform::Platform& system, const std::string& dataDir) {
     if (!system.DirectoryExists(dataDir)) system.ForceDirectories(dataDir);
 }
 
-std::optional<platform::Key> KeyIndexToVK(int index) {
+std::optional<platform::Key> FunctionKeyForIndex(int index) {
     using platform::Key;
     static constexpr std::array<Key, 12> kFunctionKeys{Key::F1, Key::F2,  Key::F3,  Key::F4,
                                                        Key::F5, Key::F6,  Key::F7,  Key::F8,
@@ -52,10 +52,10 @@ std::optional<platform::Key> KeyIndexToVK(int index) {
 }
 
 void AssignKey(std::optional<platform::Key>& field, int index) {
-    if (const auto vk = KeyIndexToVK(index)) field = *vk;
+    if (const auto vk = FunctionKeyForIndex(index)) field = *vk;
 }
 
-std::string FormatTenmetuTime(int seconds) {
+std::string FormatDuration(int seconds) {
     const int minutes = seconds / 60;
     const int rest = seconds - 60 * minutes;
     std::string text;
@@ -66,32 +66,32 @@ std::string FormatTenmetuTime(int seconds) {
 
 void LoadLiveSettings(platform::Platform& system, const std::string& dataDir, LiveSettings& live) {
     if (!SettingsFilePresent(system, dataDir)) {
-        live.TenmetuTime = kDefaultTimeSeconds * 1000;
-        live.TenmetuKey = platform::Key::F2;
-        live.GetLengthONKey = platform::Key::F3;
-        live.GetLengthOFFKey = platform::Key::F4;
-        live.TimeTenmetuOn = true;
-        live.KeyTenmetuOn = true;
-        live.MoveLengthOn = false;
+        live.IdleFlashDelayMs = kDefaultTimeSeconds * 1000;
+        live.ShowKey = platform::Key::F2;
+        live.MeasureOnKey = platform::Key::F3;
+        live.MeasureOffKey = platform::Key::F4;
+        live.IdleFlashOn = true;
+        live.KeyFlashOn = true;
+        live.MeasuringOn = false;
         return;
     }
     IniFile file(system, SettingsPath(system, dataDir));
     const int seconds = file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds);
-    live.TenmetuTime = static_cast<std::uint32_t>(seconds) * 1000u;
-    AssignKey(live.TenmetuKey, file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex));
-    AssignKey(live.GetLengthONKey, file.ReadInteger(kSectionLength, kKeyOn, kDefaultOnKeyIndex));
-    if (live.TenmetuKey == platform::Key::F3) {
-        live.GetLengthONKey = platform::Key::F2;
+    live.IdleFlashDelayMs = static_cast<std::uint32_t>(seconds) * 1000u;
+    AssignKey(live.ShowKey, file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex));
+    AssignKey(live.MeasureOnKey, file.ReadInteger(kSectionLength, kKeyOn, kDefaultOnKeyIndex));
+    if (live.ShowKey == platform::Key::F3) {
+        live.MeasureOnKey = platform::Key::F2;
         WriteFixUp(file, kKeyOn);
     }
-    AssignKey(live.GetLengthOFFKey, file.ReadInteger(kSectionLength, kKeyOff, kDefaultOffKeyIndex));
-    if (live.TenmetuKey == platform::Key::F4) {
-        live.GetLengthOFFKey = platform::Key::F2;
+    AssignKey(live.MeasureOffKey, file.ReadInteger(kSectionLength, kKeyOff, kDefaultOffKeyIndex));
+    if (live.ShowKey == platform::Key::F4) {
+        live.MeasureOffKey = platform::Key::F2;
         WriteFixUp(file, kKeyOff);
     }
-    live.TimeTenmetuOn = file.ReadBool(kSectionTime, kKeyEnable, true);
-    live.KeyTenmetuOn = file.ReadBool(kSectionKey, kKeyEnable, true);
-    live.MoveLengthOn = file.ReadBool(kSectionUseLength, kKeyEnable, false);
+    live.IdleFlashOn = file.ReadBool(kSectionTime, kKeyEnable, true);
+    live.KeyFlashOn = file.ReadBool(kSectionKey, kKeyEnable, true);
+    live.MeasuringOn = file.ReadBool(kSectionUseLength, kKeyEnable, false);
 }
 
 }  // namespace settings

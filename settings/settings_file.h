@@ -8,7 +8,9 @@
 
 namespace settings {
 
-// Sections and keys of Settei.ini.
+// Sections and keys of Settei.ini. They are the file format and never change, so they keep two
+// words of the program's Japanese vocabulary: "Settei" is settings, "Tenmetu" is blinking (the
+// marker's flash).
 inline constexpr const char* kSectionTime = "TimeTenmetu";
 inline constexpr const char* kSectionKey = "KeyTenmetu";
 inline constexpr const char* kSectionLength = "GetLength";
@@ -26,13 +28,13 @@ inline constexpr int kDefaultOffKeyIndex = 3;
 
 // The live settings the poll works with, filled at start and changed together with the file.
 struct LiveSettings {
-    bool TimeTenmetuOn = false;
-    bool KeyTenmetuOn = false;
-    std::uint32_t TenmetuTime = 0;            // milliseconds
-    std::optional<platform::Key> TenmetuKey;  // none: no key
-    std::optional<platform::Key> GetLengthONKey;
-    std::optional<platform::Key> GetLengthOFFKey;
-    bool MoveLengthOn = false;
+    bool IdleFlashOn = false;
+    bool KeyFlashOn = false;
+    std::uint32_t IdleFlashDelayMs = 0;    // milliseconds
+    std::optional<platform::Key> ShowKey;  // none: no key
+    std::optional<platform::Key> MeasureOnKey;
+    std::optional<platform::Key> MeasureOffKey;
+    bool MeasuringOn = false;
 };
 
 // The folder that holds Settei.ini: the Documents folder, followed by "ユウナギ堂" and "QuillmarkData".
@@ -45,12 +47,12 @@ bool SettingsFilePresent(platform::Platform& system, const std::string& dataDir)
 void EnsureDataDir(platform::Platform& system, const std::string& dataDir);
 
 // F1..F12 for the indexes 0..11; any other index has no key.
-std::optional<platform::Key> KeyIndexToVK(int index);
+std::optional<platform::Key> FunctionKeyForIndex(int index);
 // Sets the field to the index's key, or leaves it when the index has none.
 void AssignKey(std::optional<platform::Key>& field, int index);
 
 // "1分30秒" and the like; a part that is 0 is left out.
-std::string FormatTenmetuTime(int seconds);
+std::string FormatDuration(int seconds);
 
 // Fills the live settings from Settei.ini, or the defaults without it. Keeps the show key apart from
 // the measuring keys by writing F2 over a clashing on or off key; a refused fix-up write leaves the

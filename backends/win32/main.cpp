@@ -2,7 +2,7 @@
 #include "backends/win32/com_apartment.h"
 #include "backends/win32/win32_platform.h"
 #include "backends/win32/win32_toolkit.h"
-#include "locator/Unit1.h"
+#include "locator/marker_form.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Unit3.h"
+#include "app/main_form.h"
 #include "app/program.h"
 #include "backends/qt/process_setup.h"
 #include "backends/qt/qt_platform.h"
@@ -31,9 +31,9 @@ class StampingPlatform final : public qt::QtPlatform {
     platform::PointerReading ReadPointer() override {
         const double now = NowMicroseconds();
         stamps_.push_back(now);
-        if (now - stamps_.front() >= seconds_ * 1e6 && !ending_ && Form1) {
+        if (now - stamps_.front() >= seconds_ * 1e6 && !ending_ && mainForm) {
             ending_ = true;
-            Form1->MenuEndClick();
+            mainForm->MenuEndClick();
         }
         return QtPlatform::ReadPointer();
     }

@@ -12,7 +12,7 @@
 #include "backends/win32/win32_platform.h"
 #include "backends/win32/win32_toolkit.h"
 #include "bench/win32/probe_support.h"
-#include "locator/Unit1.h"
+#include "locator/marker_form.h"
 
 namespace {
 

@@ -7,22 +7,22 @@ namespace {
 class AboutTest : public fake::ProgramTest {
   protected:
     void ClickLink() {
-        Do([] { Form5->LblURL.UserClick(); });
+        Do([] { aboutBox->LblURL.UserClick(); });
     }
 };
 
 TEST_F(AboutTest, ShowsNameVersionAndTheProjectAddress) {
     Start();
-    ChooseMenuItem(Form1->MenuAbout);
-    EXPECT_TRUE(Form5->Visible());
-    EXPECT_EQ(Form5->Caption(), "クイルマークのバージョン情報");
-    EXPECT_EQ(Form5->Label2.Caption(), "Ver 1.20");
-    EXPECT_EQ(Form5->LblURL.Caption(), kProjectUrl);
-    EXPECT_EQ(Form5->BackColor(), forms::clYellow);
-    ChooseMenuItem(Form1->MenuAbout);
-    EXPECT_EQ(kit.Heard(Form5, "Front"), 1);
-    Do([] { Form5->UserClose(); });
-    EXPECT_FALSE(Form5->Visible());
+    ChooseMenuItem(mainForm->MenuAbout);
+    EXPECT_TRUE(aboutBox->Visible());
+    EXPECT_EQ(aboutBox->Caption(), "クイルマークのバージョン情報");
+    EXPECT_EQ(aboutBox->LblVersion.Caption(), "Ver 1.20");
+    EXPECT_EQ(aboutBox->LblURL.Caption(), kProjectUrl);
+    EXPECT_EQ(aboutBox->BackColor(), forms::clYellow);
+    ChooseMenuItem(mainForm->MenuAbout);
+    EXPECT_EQ(kit.Heard(aboutBox, "Front"), 1);
+    Do([] { aboutBox->UserClose(); });
+    EXPECT_FALSE(aboutBox->Visible());
     EXPECT_TRUE(kit.boxes.empty());
 }
 
@@ -50,17 +50,17 @@ TEST_F(AboutTest, OpeningTheAddressReportsFailuresWithTheCode) {
 
 TEST_F(AboutTest, LinkTurnsRedWithTheHandAndBackOnlyOverTheBareBackground) {
     Start();
-    ChooseMenuItem(Form1->MenuAbout);
-    Do([] { Form5->LblURL.UserMouseMove({5, 5}); });
-    EXPECT_EQ(Form5->LblURL.ControlFont().color, forms::clRed);
-    EXPECT_EQ(Form5->FormCursor(), forms::Cursor::HandPoint);
+    ChooseMenuItem(mainForm->MenuAbout);
+    Do([] { aboutBox->LblURL.UserMouseMove({5, 5}); });
+    EXPECT_EQ(aboutBox->LblURL.ControlFont().color, forms::clRed);
+    EXPECT_EQ(aboutBox->FormCursor(), forms::Cursor::HandPoint);
     // Leaving over a picture or out of the window reports no move to the form: nothing changes.
-    Do([] { Form5->UserClose(); });
-    ChooseMenuItem(Form1->MenuAbout);
-    EXPECT_EQ(Form5->LblURL.ControlFont().color, forms::clRed);
-    Do([] { Form5->UserMouseMove({2, 2}); });
-    EXPECT_EQ(Form5->LblURL.ControlFont().color, forms::clBlue);
-    EXPECT_EQ(Form5->FormCursor(), forms::Cursor::Default);
+    Do([] { aboutBox->UserClose(); });
+    ChooseMenuItem(mainForm->MenuAbout);
+    EXPECT_EQ(aboutBox->LblURL.ControlFont().color, forms::clRed);
+    Do([] { aboutBox->UserMouseMove({2, 2}); });
+    EXPECT_EQ(aboutBox->LblURL.ControlFont().color, forms::clBlue);
+    EXPECT_EQ(aboutBox->FormCursor(), forms::Cursor::Default);
 }
 
 }  // namespace

@@ -10,14 +10,14 @@ namespace {
 using fake::ProgramTest;
 
 void CloseFromOutside() {
-    Form1->UserClose();
+    mainForm->UserClose();
 }
 
 // The dialog with an unsaved edit that makes two keys equal: OK then shows the duplicate-key message.
 void OpenDialogWithEqualKeys() {
-    Form1->MenuSetteiClick();
-    Form4->TrackBar1.UserScrolled(100);
-    Form4->RadioGroupGetLengthONKey.UserSelected(Form4->RadioGroupTenmetuKey.ItemIndex());
+    mainForm->MenuSettingsClick();
+    settingsDialog->TrackBarIdleTime.UserScrolled(100);
+    settingsDialog->RadioGroupMeasureOnKey.UserSelected(settingsDialog->RadioGroupShowKey.ItemIndex());
 }
 
 // Another program (the installer, the uninstaller) or the end of the session ends a running copy by
@@ -38,30 +38,30 @@ TEST_F(ProgramTest, ACloseRequestToTheMainFormEndsTheProgramWhateverIsOpen) {
         {"nothing open", [](fake::FakeToolkit&) {}, false, 0, 0},
         {"settings dialog with an unsaved change",
          [](fake::FakeToolkit&) {
-             Form1->MenuSetteiClick();
-             Form4->TrackBar1.UserScrolled(100);
+             mainForm->MenuSettingsClick();
+             settingsDialog->TrackBarIdleTime.UserScrolled(100);
          },
          false, 0, 0},
         {"About box and measuring on",
          [](fake::FakeToolkit&) {
-             Form1->MenuAboutClick();
-             Form1->MenuMoveLengthClick();
+             mainForm->MenuAboutClick();
+             mainForm->MenuMeasureDistanceClick();
          },
          true, 0, 0},
         {"the duplicate-key message",
          [](fake::FakeToolkit& toolkit) {
              OpenDialogWithEqualKeys();
              toolkit.whileNextBoxOpen = CloseFromOutside;
-             Form4->BtnOK.UserClick();
+             settingsDialog->BtnOK.UserClick();
          },
          false, 0, 1},
         {"the close question, which the user would answer Yes",
          [](fake::FakeToolkit& toolkit) {
-             Form1->MenuSetteiClick();
-             Form4->TrackBar1.UserScrolled(100);
+             mainForm->MenuSettingsClick();
+             settingsDialog->TrackBarIdleTime.UserScrolled(100);
              toolkit.answers.push_back(true);
              toolkit.whileNextBoxOpen = CloseFromOutside;
-             Form4->UserClose();
+             settingsDialog->UserClose();
          },
          false, 0, 1},
         {"the duplicate-key message after Yes to the close question",
@@ -69,19 +69,19 @@ TEST_F(ProgramTest, ACloseRequestToTheMainFormEndsTheProgramWhateverIsOpen) {
              OpenDialogWithEqualKeys();
              toolkit.answers.push_back(true);
              toolkit.whileNextBoxOpen = [&toolkit] { toolkit.whileNextBoxOpen = CloseFromOutside; };
-             Form4->UserClose();
+             settingsDialog->UserClose();
          },
          false, 1, 1},
         {"the tray menu, on the item that would start measuring",
          [](fake::FakeToolkit& toolkit) {
-             auto& items = Form1->PopupMenu1.Items();
+             auto& items = mainForm->TrayMenu.Items();
              const int measuring = static_cast<int>(
-                 std::find(items.begin(), items.end(), &Form1->MenuMoveLength) - items.begin());
+                 std::find(items.begin(), items.end(), &mainForm->MenuMeasureDistance) - items.begin());
              toolkit.choosePopupItem = [measuring] {
                  CloseFromOutside();
                  return measuring;
              };
-             Form1->IconData.UserEvent(forms::TrayEvent::RightUp);
+             mainForm->TrayIcon.UserEvent(forms::TrayEvent::RightUp);
          },
          false, 0, 0},
     };

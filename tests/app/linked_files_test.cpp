@@ -26,14 +26,16 @@ class LinkedFilesTest : public fake::ProgramTest {
     fs::path StartUp() const { return system.Native(system.Folder(platform::Folder::Startup)); }
     std::string NamesIn(const fs::path& folder) const {
         std::string names;
-        for (const auto& entry : fs::directory_iterator(folder)) names += entry.path().filename().string() + ";";
+        for (const auto& entry : fs::directory_iterator(folder))
+            names += entry.path().filename().string() + ";";
         return names;
     }
 };
 
 TEST_F(LinkedFilesTest, SettingsWriteGoesToTheEndOfALinkChainAndTheLinksStay) {
     fs::create_directories(Dotfiles() / "quillmark");
-    std::ofstream(Dotfiles() / "quillmark" / "Settei.ini", std::ios::binary) << "[TimeTenmetu]\r\nTime=45\r\n";
+    std::ofstream(Dotfiles() / "quillmark" / "Settei.ini", std::ios::binary)
+        << "[TimeTenmetu]\r\nTime=45\r\n";
     const fs::path data = system.Native(DataDir());
     fs::create_directories(data);
     // Two links, both relative: Settei.ini -> settings-link -> ../../../dotfiles/quillmark/Settei.ini
@@ -41,8 +43,8 @@ TEST_F(LinkedFilesTest, SettingsWriteGoesToTheEndOfALinkChainAndTheLinksStay) {
     fs::create_symlink("settings-link", data / "Settei.ini");
 
     Start();
-    EXPECT_EQ(Form1->MenuTimeTenmetu.Caption(), "マウス移動停止後45秒で位置を表示する(&T)");
-    ChooseMenuItem(Form1->MenuTimeTenmetu);
+    EXPECT_EQ(mainForm->MenuIdleFlash.Caption(), "マウス移動停止後45秒で位置を表示する(&T)");
+    ChooseMenuItem(mainForm->MenuIdleFlash);
 
     EXPECT_TRUE(fs::is_symlink(data / "Settei.ini"));
     EXPECT_EQ(fs::read_symlink(data / "Settei.ini"), "settings-link");
@@ -55,18 +57,19 @@ TEST_F(LinkedFilesTest, RegisteringWritesThroughALinkedShortcutAndRemovingTakesO
     fs::create_directories(Dotfiles());
     system.WriteShortcut((Dotfiles() / "start.lnk").string(), "D:\\Old\\quillmark.exe", "D:\\Old\\");
     fs::create_symlink(Dotfiles() / "start.lnk", StartUp() / "クイルマーク.lnk");
-    const std::string link = system.Paths().Join(system.Folder(platform::Folder::Startup), "クイルマーク.lnk");
+    const std::string link =
+        system.Paths().Join(system.Folder(platform::Folder::Startup), "クイルマーク.lnk");
 
     Start();
-    EXPECT_EQ(Form1->MenuStartUp.Caption(), kRegister);  // found by name, but it starts another copy
-    ChooseMenuItem(Form1->MenuStartUp);
-    EXPECT_EQ(Form1->MenuStartUp.Caption(), kUnregister);
+    EXPECT_EQ(mainForm->MenuStartUp.Caption(), kRegister);  // found by name, but it starts another copy
+    ChooseMenuItem(mainForm->MenuStartUp);
+    EXPECT_EQ(mainForm->MenuStartUp.Caption(), kUnregister);
     EXPECT_TRUE(fs::is_symlink(StartUp() / "クイルマーク.lnk"));
     EXPECT_EQ(system.ShortcutTarget((Dotfiles() / "start.lnk").string()), system.exeName);
 
     // Removing takes the link out of the Start-up folder; the file it named stays with the dotfiles.
-    ChooseMenuItem(Form1->MenuStartUp);
-    EXPECT_EQ(Form1->MenuStartUp.Caption(), kRegister);
+    ChooseMenuItem(mainForm->MenuStartUp);
+    EXPECT_EQ(mainForm->MenuStartUp.Caption(), kRegister);
     EXPECT_FALSE(fs::exists(fs::symlink_status(StartUp() / "クイルマーク.lnk")));
     EXPECT_EQ(system.ShortcutTarget((Dotfiles() / "start.lnk").string()), system.exeName);
     EXPECT_TRUE(kit.boxes.empty());
@@ -84,8 +87,8 @@ TEST_F(PosixPathsTest, BackslashIsPartOfANameAndTheDataFolderUsesSlashes) {
     fs::create_directories(documents);
     system.folders[platform::Folder::Documents] = documents;
     Start();
-    EXPECT_EQ(Form1->DataDir, documents + "/ユウナギ堂/QuillmarkData");
-    ChooseMenuItem(Form1->MenuKeyTenmetu);
+    EXPECT_EQ(mainForm->DataDir, documents + "/ユウナギ堂/QuillmarkData");
+    ChooseMenuItem(mainForm->MenuKeyFlash);
     EXPECT_EQ(ReadAll(fs::path(documents) / "ユウナギ堂" / "QuillmarkData" / "Settei.ini"),
               "[KeyTenmetu]\r\nEnable=0\r\n");
     EXPECT_FALSE(fs::exists(temp.Path() / "My"));
@@ -110,9 +113,9 @@ TEST_F(PosixPathsTest, ScanMatchesTheProgramsPathByteForByte) {
         system.WriteShortcut(link, c.target, system.Paths().FolderPart(c.target));
         system.exeName = c.exe;
         Start();
-        EXPECT_EQ(Form1->MenuStartUp.Caption(), c.caption);
+        EXPECT_EQ(mainForm->MenuStartUp.Caption(), c.caption);
         // A path that differs only in case is not found by name either.
-        EXPECT_EQ(Form1->StartUpLinkPath(),
+        EXPECT_EQ(mainForm->StartUpLinkPath(),
                   system.Paths().FileNamePart(c.target) == "quillmark" ? link : std::string());
         program.reset();
     }
@@ -121,9 +124,9 @@ TEST_F(PosixPathsTest, ScanMatchesTheProgramsPathByteForByte) {
 TEST_F(PosixPathsTest, RegisteringNamesTheProgramAndItsFolderAsTheyAre) {
     system.exeName = "/home/u/a\\b/quillmark";
     Start();
-    ChooseMenuItem(Form1->MenuStartUp);
+    ChooseMenuItem(mainForm->MenuStartUp);
     const std::string link = StartUp() + "/クイルマーク.lnk";
-    EXPECT_EQ(Form1->StartUpLinkPath(), link);
+    EXPECT_EQ(mainForm->StartUpLinkPath(), link);
     EXPECT_EQ(system.ShortcutTarget(link), "/home/u/a\\b/quillmark");
     EXPECT_EQ(system.ShortcutWorkingDirectory(link), "/home/u/a\\b/");
 }

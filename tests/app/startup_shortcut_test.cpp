@@ -20,8 +20,8 @@ class ShortcutTest : public fake::ProgramTest {
     void WritePlainFile(const std::string& name, const std::string& content) {
         std::ofstream(system.Native(InStartUp(name)), std::ios::binary) << content;
     }
-    void ClickStartUpItem() { ChooseMenuItem(Form1->MenuStartUp); }
-    std::string Caption() const { return Form1->MenuStartUp.Caption(); }
+    void ClickStartUpItem() { ChooseMenuItem(mainForm->MenuStartUp); }
+    std::string Caption() const { return mainForm->MenuStartUp.Caption(); }
 };
 
 constexpr const char* kRegister = "スタートアップに登録(&I)";
@@ -31,7 +31,7 @@ TEST_F(ShortcutTest, EmptyOrHiddenOnlyFolderOffersToRegister) {
     WritePlainFile(".desktop.ini", "hidden");
     Start();
     EXPECT_EQ(Caption(), kRegister);
-    EXPECT_EQ(Form1->StartUpLinkPath(), "");
+    EXPECT_EQ(mainForm->StartUpLinkPath(), "");
 }
 
 TEST_F(ShortcutTest, RegisteringWritesTheLinkAndRemovingDeletesIt) {
@@ -40,7 +40,7 @@ TEST_F(ShortcutTest, RegisteringWritesTheLinkAndRemovingDeletesIt) {
     ClickStartUpItem();
     const std::string link = InStartUp("クイルマーク.lnk");
     EXPECT_EQ(Caption(), kUnregister);
-    EXPECT_EQ(Form1->StartUpLinkPath(), link);
+    EXPECT_EQ(mainForm->StartUpLinkPath(), link);
     EXPECT_EQ(system.ShortcutTarget(link), "C:\\ソフト\\クイル\\quillmark.exe");
     EXPECT_EQ(system.ShortcutWorkingDirectory(link), "C:\\ソフト\\クイル\\");
     EXPECT_TRUE(kit.boxes.empty());
@@ -48,7 +48,7 @@ TEST_F(ShortcutTest, RegisteringWritesTheLinkAndRemovingDeletesIt) {
     ClickStartUpItem();
     EXPECT_EQ(Caption(), kRegister);
     EXPECT_FALSE(Exists(link));
-    EXPECT_EQ(Form1->StartUpLinkPath(), link);  // kept after deleting
+    EXPECT_EQ(mainForm->StartUpLinkPath(), link);  // kept after deleting
 }
 
 TEST_F(ShortcutTest, ScanFindsTheUsersOwnShortcutAlsoInOtherLetterCase) {
@@ -56,7 +56,7 @@ TEST_F(ShortcutTest, ScanFindsTheUsersOwnShortcutAlsoInOtherLetterCase) {
     WriteLink("My Pointer.lnk", "c:\\tools\\QUILLMARK\\Quillmark.EXE");
     Start();
     EXPECT_EQ(Caption(), kUnregister);
-    EXPECT_EQ(Form1->StartUpLinkPath(), InStartUp("My Pointer.lnk"));
+    EXPECT_EQ(mainForm->StartUpLinkPath(), InStartUp("My Pointer.lnk"));
     ClickStartUpItem();
     EXPECT_FALSE(Exists(InStartUp("My Pointer.lnk")));
     EXPECT_TRUE(Exists(InStartUp("notes.txt")));
@@ -66,10 +66,10 @@ TEST_F(ShortcutTest, ShortcutToACopyElsewhereIsKeptWhenRegistering) {
     WriteLink("Other.lnk", "D:\\Backup\\quillmark.exe");
     Start();
     EXPECT_EQ(Caption(), kRegister);
-    EXPECT_EQ(Form1->StartUpLinkPath(), InStartUp("Other.lnk"));
+    EXPECT_EQ(mainForm->StartUpLinkPath(), InStartUp("Other.lnk"));
     ClickStartUpItem();
     EXPECT_EQ(Caption(), kUnregister);
-    EXPECT_EQ(Form1->StartUpLinkPath(), InStartUp("クイルマーク.lnk"));
+    EXPECT_EQ(mainForm->StartUpLinkPath(), InStartUp("クイルマーク.lnk"));
     EXPECT_TRUE(Exists(InStartUp("Other.lnk")));
 }
 

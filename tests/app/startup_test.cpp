@@ -11,29 +11,29 @@ using platform::Key;
 TEST_F(ProgramTest, StartsWithDefaultsAndWritesNothingWithoutSettingsFile) {
     system.cursor = {100, 100};
     Start();
-    EXPECT_EQ(Form2->TenmetuTime, 30000u);
-    EXPECT_EQ(Form2->TenmetuKey, Key::F2);
-    EXPECT_EQ(Form2->GetLengthONKey, Key::F3);
-    EXPECT_EQ(Form2->GetLengthOFFKey, Key::F4);
-    EXPECT_TRUE(Form2->TimeTenmetuOn);
-    EXPECT_TRUE(Form2->KeyTenmetuOn);
-    EXPECT_FALSE(Form2->MoveLengthOn);
-    EXPECT_EQ(Form1->DataDir, DataDir());
+    EXPECT_EQ(markerForm->IdleFlashDelayMs, 30000u);
+    EXPECT_EQ(markerForm->ShowKey, Key::F2);
+    EXPECT_EQ(markerForm->MeasureOnKey, Key::F3);
+    EXPECT_EQ(markerForm->MeasureOffKey, Key::F4);
+    EXPECT_TRUE(markerForm->IdleFlashOn);
+    EXPECT_TRUE(markerForm->KeyFlashOn);
+    EXPECT_FALSE(markerForm->MeasuringOn);
+    EXPECT_EQ(mainForm->DataDir, DataDir());
     EXPECT_FALSE(DataFolderExists());
 
     EXPECT_EQ(App().Title, "クイルマーク");
-    EXPECT_EQ(App().MainForm(), Form1);
-    EXPECT_FALSE(Form1->Visible());
-    EXPECT_FALSE(Form4->Visible());
-    EXPECT_FALSE(Form5->Visible());
+    EXPECT_EQ(App().MainForm(), mainForm);
+    EXPECT_FALSE(mainForm->Visible());
+    EXPECT_FALSE(settingsDialog->Visible());
+    EXPECT_FALSE(aboutBox->Visible());
 
     // The marker is shown, black (and so see-through) and beside the pointer, without the edge rule.
-    EXPECT_TRUE(Form2->Visible());
-    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{110, 110, 50, 50}));
-    EXPECT_EQ(kit.Heard(Form2, "Region"), 1);
-    EXPECT_FALSE(Form2->LblMoveLength.Visible());
-    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+    EXPECT_TRUE(markerForm->Visible());
+    EXPECT_EQ(markerForm->BackColor(), forms::clBlack);
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{110, 110, 50, 50}));
+    EXPECT_EQ(kit.Heard(markerForm, "Region"), 1);
+    EXPECT_FALSE(markerForm->LblDistance.Visible());
+    EXPECT_EQ(markerForm->LblDistance.Caption(), "0");
     EXPECT_TRUE(kit.boxes.empty());
 
     RunFor(1000);
@@ -43,7 +43,7 @@ TEST_F(ProgramTest, StartsWithDefaultsAndWritesNothingWithoutSettingsFile) {
 TEST_F(ProgramTest, MarkerIsPlacedWithoutEdgeRuleAtCreation) {
     system.cursor = {1915, 1075};
     Start();
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{1925, 1085, 50, 50}));
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{1925, 1085, 50, 50}));
 }
 
 // The pointer cannot be read while the secure desktop has the input. The marker is still set up and
@@ -51,16 +51,16 @@ TEST_F(ProgramTest, MarkerIsPlacedWithoutEdgeRuleAtCreation) {
 TEST_F(ProgramTest, UnreadablePointerAtCreationStillShowsTheMarkerAndThePollPlacesIt) {
     system.cursorReadFails = true;
     Start();
-    EXPECT_TRUE(Form2->Visible());
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{10, 10, 50, 50}));
-    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
-    EXPECT_EQ(kit.Heard(Form2, "Region"), 1);
+    EXPECT_TRUE(markerForm->Visible());
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{10, 10, 50, 50}));
+    EXPECT_EQ(markerForm->BackColor(), forms::clBlack);
+    EXPECT_EQ(kit.Heard(markerForm, "Region"), 1);
 
     system.cursorReadFails = false;
     system.cursor = {300, 300};
     RunFor(30'200);
-    EXPECT_TRUE(Form2->Flashing());
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{310, 310, 50, 50}));
+    EXPECT_TRUE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{310, 310, 50, 50}));
 }
 
 TEST_F(ProgramTest, SecondCopyShowsNoticeAndTouchesNothing) {
@@ -76,7 +76,7 @@ TEST_F(ProgramTest, SecondCopyShowsNoticeAndTouchesNothing) {
               "メニューを表示できます。");
     EXPECT_EQ(secondKit.trayIconAdds, 0);
     EXPECT_EQ(RunQuillmark(secondKit, system), 0);
-    EXPECT_NE(Form1, nullptr);  // the running copy is unaffected
+    EXPECT_NE(mainForm, nullptr);  // the running copy is unaffected
     EXPECT_FALSE(DataFolderExists());
 }
 
@@ -90,7 +90,7 @@ TEST_F(ProgramTest, LockIsFreedWhenTheRunningCopyEnds) {
 TEST_F(ProgramTest, EndingFromTheMenuRemovesTheIconAndReturnsZero) {
     Start();
     EXPECT_TRUE(kit.trayIconShown);
-    Do([] { Form1->MenuEndClick(); });
+    Do([] { mainForm->MenuEndClick(); });
     EXPECT_TRUE(App().Terminated());
     program.reset();
     EXPECT_FALSE(kit.trayIconShown);
@@ -133,14 +133,14 @@ TEST_F(ProgramTest, LoadsLiveSettingsWithKeyFixUps) {
         SCOPED_TRACE(c.name);
         WriteSettings(c.file);
         Start();
-        EXPECT_EQ(Form2->TenmetuTime, c.time);
-        EXPECT_EQ(Form2->TenmetuKey, c.showKey);
-        EXPECT_EQ(Form2->GetLengthONKey, c.onKey);
-        EXPECT_EQ(Form2->GetLengthOFFKey, c.offKey);
-        EXPECT_EQ(Form2->TimeTenmetuOn, c.timeOn);
-        EXPECT_EQ(Form2->KeyTenmetuOn, c.keyOn);
-        EXPECT_EQ(Form2->MoveLengthOn, c.measuring);
-        EXPECT_EQ(Form2->LblMoveLength.Visible(), c.measuring);
+        EXPECT_EQ(markerForm->IdleFlashDelayMs, c.time);
+        EXPECT_EQ(markerForm->ShowKey, c.showKey);
+        EXPECT_EQ(markerForm->MeasureOnKey, c.onKey);
+        EXPECT_EQ(markerForm->MeasureOffKey, c.offKey);
+        EXPECT_EQ(markerForm->IdleFlashOn, c.timeOn);
+        EXPECT_EQ(markerForm->KeyFlashOn, c.keyOn);
+        EXPECT_EQ(markerForm->MeasuringOn, c.measuring);
+        EXPECT_EQ(markerForm->LblDistance.Visible(), c.measuring);
         EXPECT_EQ(ReadSettings(), std::string(c.fileAfterLoad ? c.fileAfterLoad : c.file));
         program.reset();
     }
@@ -150,9 +150,9 @@ TEST_F(ProgramTest, RefusedFixUpWriteKeepsValuesInHandAndStartsThePoll) {
     WriteSettings("[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n[UseMoveLength]\r\nEnable=1\r\n");
     MakeSettingsReadOnly();
     Start();
-    EXPECT_EQ(Form2->GetLengthONKey, Key::F2);
-    EXPECT_TRUE(Form2->MoveLengthOn);
-    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(markerForm->MeasureOnKey, Key::F2);
+    EXPECT_TRUE(markerForm->MeasuringOn);
+    EXPECT_TRUE(markerForm->Visible());
     EXPECT_EQ(ReadSettings(),
               "[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nONKey=4\r\n[UseMoveLength]\r\nEnable=1\r\n");
     const int readsBefore = system.keyReads;
@@ -163,13 +163,13 @@ TEST_F(ProgramTest, RefusedFixUpWriteKeepsValuesInHandAndStartsThePoll) {
 TEST_F(ProgramTest, DataFolderFallsBackWhenDocumentsCannotBeResolved) {
     system.folders.erase(platform::Folder::Documents);
     Start();
-    EXPECT_EQ(Form1->DataDir, temp.Path().string() + "\\ユウナギ堂\\QuillmarkData");
+    EXPECT_EQ(mainForm->DataDir, temp.Path().string() + "\\ユウナギ堂\\QuillmarkData");
     program.reset();
 
     system.folders.erase(platform::Folder::Profile);
     system.exeName = "C:\\ツール\\ソフト\\quillmark.exe";
     Start();
-    EXPECT_EQ(Form1->DataDir, "C:\\ツール\\ソフト\\ユウナギ堂\\QuillmarkData");
+    EXPECT_EQ(mainForm->DataDir, "C:\\ツール\\ソフト\\ユウナギ堂\\QuillmarkData");
 }
 
 TEST_F(ProgramTest, ErrorsInHandlersAreDroppedSilentlyAndTheProgramGoesOn) {

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "about/Unit5.h"
-#include "app/Unit3.h"
+#include "about/about_box.h"
+#include "app/main_form.h"
 #include "app/program.h"
 #include "fake/fake_backend.h"
 #include "fake/temp_folder.h"
-#include "locator/Unit1.h"
-#include "settings/Unit4.h"
+#include "locator/marker_form.h"
+#include "settings/settings_dialog.h"
 
 namespace fake {
 
@@ -41,7 +41,8 @@ class ProgramTest : public ::testing::Test {
 
     std::string DataDir() const {
         const platform::PathRules& paths = system.Paths();
-        return paths.Join(paths.Join(system.Folder(platform::Folder::Documents), "ユウナギ堂"), "QuillmarkData");
+        return paths.Join(paths.Join(system.Folder(platform::Folder::Documents), "ユウナギ堂"),
+                          "QuillmarkData");
     }
     std::string SettingsFile() const { return system.Paths().Join(DataDir(), "Settei.ini"); }
     std::filesystem::path NativeSettingsFile() const { return system.Native(SettingsFile()); }
@@ -79,7 +80,7 @@ class ProgramTest : public ::testing::Test {
     void PollAt(std::uint32_t tick) {
         system.now = tick;
         bool done = true;
-        App().HandleEvent([&] { Form2->ApplicationEvents1Idle(done); });
+        App().HandleEvent([&] { markerForm->PollOnIdle(done); });
         EXPECT_FALSE(done);
     }
 
@@ -89,10 +90,10 @@ class ProgramTest : public ::testing::Test {
         App().ProcessMessages();
     }
     void ChooseMenuItem(forms::MenuItem& item) {
-        auto& items = Form1->PopupMenu1.Items();
+        auto& items = mainForm->TrayMenu.Items();
         const int index = static_cast<int>(std::find(items.begin(), items.end(), &item) - items.begin());
         kit.choosePopupItem = [index] { return index; };
-        Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
+        Do([] { mainForm->TrayIcon.UserEvent(forms::TrayEvent::RightUp); });
         kit.choosePopupItem = [] { return -1; };
     }
 };

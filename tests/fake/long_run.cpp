@@ -5,11 +5,11 @@
 #include <fstream>
 #include <random>
 
-#include "app/Unit3.h"
+#include "app/main_form.h"
 #include "app/program.h"
 #include "fake/fake_backend.h"
 #include "fake/temp_folder.h"
-#include "locator/Unit1.h"
+#include "locator/marker_form.h"
 
 namespace fake {
 namespace {
@@ -65,7 +65,7 @@ class Scenario {
             direction_ = (system_.cursor.x > 1800) ? -1 : (system_.cursor.x < 100 ? 1 : direction_);
             system_.cursor.x += direction_ * kStep;
             Turn();
-            if (Form2->Flashing()) Fault("a flash runs on after the pointer moved");
+            if (markerForm->Flashing()) Fault("a flash runs on after the pointer moved");
         }
         steps_ += moves;
         lastMove_ = system_.now - 100;  // the poll of the last move
@@ -84,7 +84,7 @@ class Scenario {
             const bool escape = i == 0 && random_() % 10 == 0;
             if (pressKey) system_.Press(kShowKey);
             if (escape) system_.Press(platform::Key::Escape);
-            const bool wasFlashing = Form2->Flashing();
+            const bool wasFlashing = markerForm->Flashing();
             Turn();
             system_.Release(kShowKey);
             system_.Release(platform::Key::Escape);
@@ -103,20 +103,21 @@ class Scenario {
     }
 
     void CheckFlash(bool wasFlashing, bool expected, std::uint32_t expectedStart, std::uint32_t pollTick) {
-        if (Form2->Flashing() != expected) {
+        if (markerForm->Flashing() != expected) {
             Fault(expected ? "a due flash did not start" : "a flash started before it was due");
             return;
         }
         if (!expected || wasFlashing) return;
         ++report_.flashesStarted;
-        if (pollTick != expectedStart || Form2->BackColor() != forms::clRed) Fault("a flash started wrongly");
+        if (pollTick != expectedStart || markerForm->BackColor() != forms::clRed)
+            Fault("a flash started wrongly");
     }
 
     void CheckDistance() {
         ++report_.distanceChecks;
         const std::string want = std::to_string(steps_ * kStep);
-        if (Form2->LblMoveLength.Caption() != want) {
-            Fault("the distance shows " + Form2->LblMoveLength.Caption() + ", wanted " + want);
+        if (markerForm->LblDistance.Caption() != want) {
+            Fault("the distance shows " + markerForm->LblDistance.Caption() + ", wanted " + want);
         }
     }
 

@@ -30,35 +30,35 @@ TEST_F(DistanceTest, StepsAddUpAndTheRestingPointerShowsTheTotalInACircle) {
     system.cursor = {0, 0};
     StartMeasuring();
     MovePointerTo({3, 4});
-    EXPECT_EQ(Form2->MoveLength, 5.0f);
-    EXPECT_FALSE(Form2->LblMoveLength.Visible());
+    EXPECT_EQ(markerForm->DistanceTotal, 5.0f);
+    EXPECT_FALSE(markerForm->LblDistance.Visible());
     for (int step = 1; step <= 10; ++step) MovePointerTo({3 + step, 4 + step});
     NextPoll();  // resting
-    EXPECT_EQ(Form2->LblMoveLength.Caption(), "19");
-    EXPECT_TRUE(Form2->LblMoveLength.Visible());
-    const int side = Form2->LblMoveLength.Width() + 50;
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{23, 24, side, side}));
-    EXPECT_GE(kit.Heard(Form2, "Region"), 2);
-    EXPECT_GE(kit.Heard(Form2, "Topmost"), 1);
-    EXPECT_EQ(Form2->BackColor(), forms::clBlack);  // only the label can be seen
+    EXPECT_EQ(markerForm->LblDistance.Caption(), "19");
+    EXPECT_TRUE(markerForm->LblDistance.Visible());
+    const int side = markerForm->LblDistance.Width() + 50;
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{23, 24, side, side}));
+    EXPECT_GE(kit.Heard(markerForm, "Region"), 2);
+    EXPECT_GE(kit.Heard(markerForm, "Topmost"), 1);
+    EXPECT_EQ(markerForm->BackColor(), forms::clBlack);  // only the label can be seen
 }
 
 TEST_F(DistanceTest, CircleIsFlippedNearTheScreenEdges) {
     system.cursor = {1900, 1070};
     StartMeasuring();
     NextPoll();
-    const int side = Form2->LblMoveLength.Width() + 50;
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{1900 - side + 10, 1070 - side + 10, side, side}));
+    const int side = markerForm->LblDistance.Width() + 50;
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{1900 - side + 10, 1070 - side + 10, side, side}));
 }
 
 TEST_F(DistanceTest, RestartWithMeasuringOnShowsZeroAtItsDesignedPlace) {
     StartMeasuring();
-    EXPECT_TRUE(Form2->LblMoveLength.Visible());
-    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
-    EXPECT_EQ(Form2->LblMoveLength.Bounds().left, 10);
-    EXPECT_EQ(Form2->LblMoveLength.Bounds().top, 30);
-    EXPECT_EQ(Form2->Width(), 50);
-    EXPECT_TRUE(Form1->MenuMoveLength.Checked());
+    EXPECT_TRUE(markerForm->LblDistance.Visible());
+    EXPECT_EQ(markerForm->LblDistance.Caption(), "0");
+    EXPECT_EQ(markerForm->LblDistance.Bounds().left, 10);
+    EXPECT_EQ(markerForm->LblDistance.Bounds().top, 30);
+    EXPECT_EQ(markerForm->Width(), 50);
+    EXPECT_TRUE(mainForm->MenuMeasureDistance.Checked());
 }
 
 TEST_F(DistanceTest, EscapeResetsTheTotalOnlyWhileMeasuring) {
@@ -67,39 +67,39 @@ TEST_F(DistanceTest, EscapeResetsTheTotalOnlyWhileMeasuring) {
     MovePointerTo({300, 400});
     system.keysDown = {kEscape};
     NextPoll();
-    EXPECT_EQ(Form2->MoveLength, 0.0f);
-    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
-    EXPECT_TRUE(Form2->LblMoveLength.Visible());
+    EXPECT_EQ(markerForm->DistanceTotal, 0.0f);
+    EXPECT_EQ(markerForm->LblDistance.Caption(), "0");
+    EXPECT_TRUE(markerForm->LblDistance.Visible());
 
     system.keysDown.clear();
     MovePointerTo({0, 0});
-    ChooseMenuItem(Form1->MenuMoveLength);  // off: the total is kept
-    EXPECT_EQ(Form2->MoveLength, 500.0f);
+    ChooseMenuItem(mainForm->MenuMeasureDistance);  // off: the total is kept
+    EXPECT_EQ(markerForm->DistanceTotal, 500.0f);
     system.keysDown = {kEscape};
     NextPoll();
-    EXPECT_EQ(Form2->MoveLength, 500.0f);
+    EXPECT_EQ(markerForm->DistanceTotal, 500.0f);
 }
 
 TEST_F(DistanceTest, MenuSwitchesMeasuringAndStoresIt) {
     system.now = pollTick;
     Start();
     system.cursor = {50, 60};
-    ChooseMenuItem(Form1->MenuMoveLength);
-    EXPECT_TRUE(Form1->MenuMoveLength.Checked());
-    EXPECT_TRUE(Form2->MoveLengthOn);
-    EXPECT_TRUE(Form2->LblMoveLength.Visible());
-    EXPECT_EQ(Form2->LastPos, (forms::Point{50, 60}));
+    ChooseMenuItem(mainForm->MenuMeasureDistance);
+    EXPECT_TRUE(mainForm->MenuMeasureDistance.Checked());
+    EXPECT_TRUE(markerForm->MeasuringOn);
+    EXPECT_TRUE(markerForm->LblDistance.Visible());
+    EXPECT_EQ(markerForm->LastPos, (forms::Point{50, 60}));
     EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=1\r\n");
     NextPoll();
-    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
-    const int side = Form2->Width();
+    EXPECT_EQ(markerForm->LblDistance.Caption(), "0");
+    const int side = markerForm->Width();
 
-    ChooseMenuItem(Form1->MenuMoveLength);
-    EXPECT_FALSE(Form2->MoveLengthOn);
-    EXPECT_FALSE(Form2->LblMoveLength.Visible());
+    ChooseMenuItem(mainForm->MenuMeasureDistance);
+    EXPECT_FALSE(markerForm->MeasuringOn);
+    EXPECT_FALSE(markerForm->LblDistance.Visible());
     EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=0\r\n");
     NextPoll();
-    EXPECT_EQ(Form2->Width(), side);  // the window keeps its last shape
+    EXPECT_EQ(markerForm->Width(), side);  // the window keeps its last shape
 }
 
 TEST_F(DistanceTest, HeldKeysSwitchOncePerPressAndEqualKeysAlternate) {
@@ -107,12 +107,12 @@ TEST_F(DistanceTest, HeldKeysSwitchOncePerPressAndEqualKeysAlternate) {
     Start();
     system.Press(kF3);
     for (int i = 0; i < 10; ++i) NextPoll();
-    EXPECT_TRUE(Form2->MoveLengthOn);
+    EXPECT_TRUE(markerForm->MeasuringOn);
     system.Release(kF3);
     system.Press(kF4);
     NextPoll();
-    EXPECT_FALSE(Form2->MoveLengthOn);
-    EXPECT_FALSE(Form1->MenuMoveLength.Checked());
+    EXPECT_FALSE(markerForm->MeasuringOn);
+    EXPECT_FALSE(mainForm->MenuMeasureDistance.Checked());
     program.reset();
 
     WriteSettings("[KeyTenmetu]\r\nKey=2\r\n[GetLength]\r\nOFFKey=1\r\n");  // fix-up: on and off both F2
@@ -121,11 +121,11 @@ TEST_F(DistanceTest, HeldKeysSwitchOncePerPressAndEqualKeysAlternate) {
     std::vector<bool> states;
     for (int i = 0; i < 4; ++i) {
         NextPoll();
-        states.push_back(Form2->MoveLengthOn);
+        states.push_back(markerForm->MeasuringOn);
     }
     system.Release(kF2);
     NextPoll();
-    states.push_back(Form2->MoveLengthOn);
+    states.push_back(markerForm->MeasuringOn);
     EXPECT_EQ(states, (std::vector<bool>{true, false, true, false, false}));
 }
 
@@ -135,21 +135,21 @@ TEST_F(DistanceTest, TapsBetweenPollsSwitchMeasuringAndResetTheTotalOnce) {
     Start();
     system.Tap(kF3);
     NextPoll();
-    EXPECT_TRUE(Form2->MoveLengthOn);
+    EXPECT_TRUE(markerForm->MeasuringOn);
     EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=1\r\n");
     NextPoll();
-    EXPECT_TRUE(Form2->MoveLengthOn);  // once: the off key is not the on key
+    EXPECT_TRUE(markerForm->MeasuringOn);  // once: the off key is not the on key
 
     MovePointerTo({30, 40});
-    ASSERT_EQ(Form2->MoveLength, 50.0f);
+    ASSERT_EQ(markerForm->DistanceTotal, 50.0f);
     system.Tap(kEscape);
     NextPoll();
-    EXPECT_EQ(Form2->MoveLength, 0.0f);
-    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+    EXPECT_EQ(markerForm->DistanceTotal, 0.0f);
+    EXPECT_EQ(markerForm->LblDistance.Caption(), "0");
 
     system.Tap(kF4);
     NextPoll();
-    EXPECT_FALSE(Form2->MoveLengthOn);
+    EXPECT_FALSE(markerForm->MeasuringOn);
     EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=0\r\n");
     program.reset();
 
@@ -157,34 +157,34 @@ TEST_F(DistanceTest, TapsBetweenPollsSwitchMeasuringAndResetTheTotalOnce) {
     Start();
     system.Tap(kF2);
     NextPoll();
-    EXPECT_TRUE(Form2->MoveLengthOn);
+    EXPECT_TRUE(markerForm->MeasuringOn);
     NextPoll();
-    EXPECT_TRUE(Form2->MoveLengthOn);  // one tap, one switch
+    EXPECT_TRUE(markerForm->MeasuringOn);  // one tap, one switch
 }
 
 TEST_F(DistanceTest, SwitchingOnAgainStartsFromZero) {
     system.cursor = {0, 0};
     StartMeasuring();
     MovePointerTo({0, 100});
-    ChooseMenuItem(Form1->MenuMoveLength);
-    ChooseMenuItem(Form1->MenuMoveLength);
-    EXPECT_EQ(Form2->MoveLength, 0.0f);
+    ChooseMenuItem(mainForm->MenuMeasureDistance);
+    ChooseMenuItem(mainForm->MenuMeasureDistance);
+    EXPECT_EQ(markerForm->DistanceTotal, 0.0f);
     NextPoll();
-    EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+    EXPECT_EQ(markerForm->LblDistance.Caption(), "0");
 }
 
 TEST_F(DistanceTest, TotalAboveTheBoundGoesBackToZero) {
     system.cursor = {0, 0};
     StartMeasuring();
-    Form2->MoveLength = 3.4e37f;
+    markerForm->DistanceTotal = 3.4e37f;
     MovePointerTo({1, 0});
-    EXPECT_EQ(Form2->MoveLength, 3.4e37f);  // single precision absorbs the step
-    Form2->MoveLength = std::nextafter(3.4e37f, 0.0f);
+    EXPECT_EQ(markerForm->DistanceTotal, 3.4e37f);  // single precision absorbs the step
+    markerForm->DistanceTotal = std::nextafter(3.4e37f, 0.0f);
     MovePointerTo({100000, 0});
-    EXPECT_GT(Form2->MoveLength, 0.0f);
-    Form2->MoveLength = std::nextafter(3.4e37f, 1e38f);
+    EXPECT_GT(markerForm->DistanceTotal, 0.0f);
+    markerForm->DistanceTotal = std::nextafter(3.4e37f, 1e38f);
     MovePointerTo({0, 0});
-    EXPECT_EQ(Form2->MoveLength, 0.0f);
+    EXPECT_EQ(markerForm->DistanceTotal, 0.0f);
 }
 
 TEST_F(DistanceTest, RefusedWriteKeepsTheSwitchDoneInMemory) {
@@ -194,8 +194,8 @@ TEST_F(DistanceTest, RefusedWriteKeepsTheSwitchDoneInMemory) {
     MovePointerTo({0, 10});
     system.keysDown = {kF4};
     NextPoll();
-    EXPECT_FALSE(Form2->MoveLengthOn);
-    EXPECT_FALSE(Form1->MenuMoveLength.Checked());
+    EXPECT_FALSE(markerForm->MeasuringOn);
+    EXPECT_FALSE(mainForm->MenuMeasureDistance.Checked());
     EXPECT_EQ(ReadSettings(), "[UseMoveLength]\r\nEnable=1\r\n");
 }
 

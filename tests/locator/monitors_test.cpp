@@ -68,8 +68,8 @@ TEST_F(MonitorsTest, FlashingMarkerFlipsOnlyAtTheEdgesOfThePointersMonitor) {
     for (const Case& c : cases) {
         system.monitors = c.monitors;
         RestAt(c.pointer);
-        ASSERT_TRUE(Form2->Flashing()) << c.what;
-        EXPECT_EQ(Form2->Bounds(), (forms::Rect{c.marker.x, c.marker.y, 50, 50})) << c.what;
+        ASSERT_TRUE(markerForm->Flashing()) << c.what;
+        EXPECT_EQ(markerForm->Bounds(), (forms::Rect{c.marker.x, c.marker.y, 50, 50})) << c.what;
     }
 }
 
@@ -87,10 +87,11 @@ TEST_F(MonitorsTest, DistanceCircleFollowsTheSameRule) {
     };
     for (const auto& c : cases) {
         RestAt(c.pointer);
-        const int side = Form2->LblMoveLength.Width() + 50;
+        const int side = markerForm->LblDistance.Width() + 50;
         const int left = c.flipX ? c.pointer.x - side + 10 : c.pointer.x + 10;
         const int top = c.flipY ? c.pointer.y - side + 10 : c.pointer.y + 10;
-        EXPECT_EQ(Form2->Bounds(), (forms::Rect{left, top, side, side})) << c.pointer.x << "," << c.pointer.y;
+        EXPECT_EQ(markerForm->Bounds(), (forms::Rect{left, top, side, side}))
+            << c.pointer.x << "," << c.pointer.y;
     }
 }
 

@@ -23,14 +23,14 @@ class PollTest : public fake::ProgramTest {
         system.cursor = to;
         PollAt(tick);
         PollAt(tick + 100);
-        return Form2->Flashing();
+        return markerForm->Flashing();
     }
     // The colour after each of the polls 100 ms apart.
     std::vector<forms::Color> ColoursOfPolls(std::uint32_t first, int count) {
         std::vector<forms::Color> colours;
         for (int i = 0; i < count; ++i) {
             PollAt(first + 100u * static_cast<std::uint32_t>(i));
-            colours.push_back(Form2->BackColor());
+            colours.push_back(markerForm->BackColor());
         }
         return colours;
     }
@@ -66,34 +66,34 @@ TEST_F(PollTest, IdleFlashStartsAtTheFirstPollAfterTheIdleTime) {
     system.cursor = {300, 300};
     PollAt(10000);  // sees the move: the idle time counts from here
     PollAt(39950);
-    EXPECT_FALSE(Form2->Flashing());
-    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
+    EXPECT_FALSE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->BackColor(), forms::clBlack);
     PollAt(40050);
-    EXPECT_TRUE(Form2->Flashing());
-    EXPECT_EQ(Form2->BackColor(), forms::clRed);
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{310, 310, 50, 50}));
-    EXPECT_EQ(kit.Heard(Form2, "Topmost"), 1);
+    EXPECT_TRUE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->BackColor(), forms::clRed);
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{310, 310, 50, 50}));
+    EXPECT_EQ(kit.Heard(markerForm, "Topmost"), 1);
 }
 
 TEST_F(PollTest, HiddenPointerHoldsBackTheIdleFlashUntilShownAgain) {
     StartAt(1000, "[TimeTenmetu]\r\nTime=1\r\n");
     system.cursorState = platform::PointerState::Hidden;
     PollAt(5000);
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(markerForm->Flashing());
     system.cursorState = platform::PointerState::Shown;
     PollAt(5100);
-    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_TRUE(markerForm->Flashing());
 }
 
 TEST_F(PollTest, SuppressedPointerNeitherFlashesNorHidesTheLabel) {
     StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n[UseMoveLength]\r\nEnable=1\r\n");
     system.cursorState = platform::PointerState::Neither;
     PollAt(1100);
-    EXPECT_FALSE(Form2->Flashing());
-    EXPECT_TRUE(Form2->LblMoveLength.Visible());
+    EXPECT_FALSE(markerForm->Flashing());
+    EXPECT_TRUE(markerForm->LblDistance.Visible());
     system.cursorReadFails = true;  // a failed read counts as hidden
     PollAt(1200);
-    EXPECT_FALSE(Form2->LblMoveLength.Visible());
+    EXPECT_FALSE(markerForm->LblDistance.Visible());
 }
 
 TEST_F(PollTest, ShowKeyStartsAFlashOnlyWhileThePointerRests) {
@@ -101,11 +101,11 @@ TEST_F(PollTest, ShowKeyStartsAFlashOnlyWhileThePointerRests) {
     system.keysDown = {kF2};
     system.cursor = {400, 400};
     PollAt(1100);
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(markerForm->Flashing());
     system.cursorState = platform::PointerState::Hidden;  // the key works with the pointer hidden
     PollAt(1200);
-    EXPECT_TRUE(Form2->Flashing());
-    EXPECT_EQ(Form2->Bounds().left, 410);
+    EXPECT_TRUE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->Bounds().left, 410);
 }
 
 TEST_F(PollTest, FlashCyclesRedGreenBlueAndEndsWhenThePointerMoves) {
@@ -119,31 +119,31 @@ TEST_F(PollTest, FlashCyclesRedGreenBlueAndEndsWhenThePointerMoves) {
 
     system.cursor.x += 1;
     PollAt(2700);
-    EXPECT_FALSE(Form2->Flashing());
-    EXPECT_EQ(Form2->BackColor(), forms::clBlack);
+    EXPECT_FALSE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->BackColor(), forms::clBlack);
 }
 
 TEST_F(PollTest, ModesThatAreOffOrHaveNoKeyNeverFlash) {
     StartAt(1000, "[TimeTenmetu]\r\nEnable=0\r\nTime=0\r\n[KeyTenmetu]\r\nKey=12\r\n");
     system.keysDown = {kF2};
     for (std::uint32_t tick = 1100; tick < 5000; tick += 100) PollAt(tick);
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(markerForm->Flashing());
 }
 
 TEST_F(PollTest, NegativeStoredTimeNeverReachesTheIdleFlash) {
     StartAt(1000, "[TimeTenmetu]\r\nTime=-5\r\n");
     PollAt(1000 + 0x7FFF0000u);
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(markerForm->Flashing());
 }
 
 TEST_F(PollTest, SwitchingFlashModesOffLeavesARunningFlashAlone) {
     StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n");
     PollAt(1100);
-    ASSERT_TRUE(Form2->Flashing());
-    Do([] { Form1->MenuTimeTenmetuClick(); });
+    ASSERT_TRUE(markerForm->Flashing());
+    Do([] { mainForm->MenuIdleFlashClick(); });
     PollAt(1700);
-    EXPECT_TRUE(Form2->Flashing());
-    EXPECT_EQ(Form2->BackColor(), forms::clGreen);
+    EXPECT_TRUE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->BackColor(), forms::clGreen);
 }
 
 TEST_F(PollTest, LoopSleepsUntilTheNextPollAndNeverSpinsOrWaitsForever) {
@@ -170,16 +170,16 @@ TEST_F(PollTest, AnErrorInsidePollDoesNotStopTheCycle) {
     system.cursorReadFails = false;
     system.keysDown = {kF2};
     RunFor(300);
-    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_TRUE(markerForm->Flashing());
 }
 
 TEST_F(PollTest, ShowKeyTappedBetweenPollsStartsOneFlash) {
     StartAt(1000);
     system.Tap(kF2);
     PollAt(1100);
-    EXPECT_TRUE(Form2->Flashing());
-    EXPECT_EQ(Form2->BackColor(), forms::clRed);
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{110, 110, 50, 50}));
+    EXPECT_TRUE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->BackColor(), forms::clRed);
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{110, 110, 50, 50}));
     EXPECT_FALSE(FlashingAfterMoveTo({101, 100}, 1200));  // the tap was counted once
 }
 
@@ -187,11 +187,11 @@ TEST_F(PollTest, ShowKeyTappedDuringAFlashOrAMoveChangesNothing) {
     StartAt(1000);
     system.Tap(kF2);
     PollAt(1100);
-    ASSERT_TRUE(Form2->Flashing());
+    ASSERT_TRUE(markerForm->Flashing());
     system.Tap(kF2);
     PollAt(1700);
-    EXPECT_EQ(Form2->BackColor(), forms::clGreen);  // the flash runs on from its first start
-    EXPECT_EQ(kit.Heard(Form2, "Topmost"), 1);
+    EXPECT_EQ(markerForm->BackColor(), forms::clGreen);  // the flash runs on from its first start
+    EXPECT_EQ(kit.Heard(markerForm, "Topmost"), 1);
 
     system.Tap(kF2);
     EXPECT_FALSE(FlashingAfterMoveTo({500, 500}, 1800));  // a tap while the pointer moves
@@ -202,9 +202,9 @@ TEST_F(PollTest, HeldShowKeyStartsAFlashAsBeforeAndItsPressCountsNoMore) {
     system.cursor = {400, 400};
     system.Press(kF2);
     PollAt(1100);  // moved: the press is used up
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(markerForm->Flashing());
     PollAt(1200);
-    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_TRUE(markerForm->Flashing());
     system.Release(kF2);
     EXPECT_FALSE(FlashingAfterMoveTo({450, 450}, 1300));
 }
@@ -217,21 +217,21 @@ TEST_F(PollTest, TapsTakenByAModalMenuOrBoxAreDroppedButATapAfterALongRestCounts
         system.Tap(kF2);
         return -1;
     };
-    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
-    Form2->MoveLength = 7.0f;
+    Do([] { mainForm->TrayIcon.UserEvent(forms::TrayEvent::RightUp); });
+    markerForm->DistanceTotal = 7.0f;
     PollAt(1200);
-    EXPECT_FALSE(Form2->Flashing());
-    EXPECT_EQ(Form2->MoveLength, 7.0f);
+    EXPECT_FALSE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->DistanceTotal, 7.0f);
 
     system.Tap(kF2);
     kit.answers = {false};
     Do([this] { App().ShowMessage("box"); });  // a box shown in between drops it too
     PollAt(1300);
-    EXPECT_FALSE(Form2->Flashing());
+    EXPECT_FALSE(markerForm->Flashing());
 
     system.Tap(kF2);
     PollAt(1300 + 10 * 60 * 1000);  // ten minutes after the previous poll
-    EXPECT_TRUE(Form2->Flashing());
+    EXPECT_TRUE(markerForm->Flashing());
 }
 
 TEST_F(PollTest, PollReadsAtMostThreeKeys) {
@@ -244,7 +244,7 @@ TEST_F(PollTest, PollReadsAtMostThreeKeys) {
 TEST_F(PollTest, RestingPollAsksForThePointerOnce) {
     StartAt(1000, "[TimeTenmetu]\r\nTime=0\r\n[UseMoveLength]\r\nEnable=1\r\n");
     PollAt(1100);
-    ASSERT_TRUE(Form2->Flashing());
+    ASSERT_TRUE(markerForm->Flashing());
     const int reads = system.pointerReads;
     PollAt(1200);  // flashing, the distance shown and placed
     EXPECT_EQ(system.pointerReads - reads, 1);
@@ -256,29 +256,29 @@ TEST_F(PollTest, RestingPollAsksForThePointerOnce) {
 TEST_F(PollTest, EveryPlaceTakenFromThePointerComesFromTheOnePointerRead) {
     system.cursor = {400, 300};
     StartAt(1000);
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{410, 310, 50, 50}));
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{410, 310, 50, 50}));
 
     system.cursor = {600, 500};
     PollAt(1100);
     system.Press(kF2);
     int reads = system.pointerReads;
     PollAt(1200);
-    ASSERT_TRUE(Form2->Flashing());
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{610, 510, 50, 50}));
+    ASSERT_TRUE(markerForm->Flashing());
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{610, 510, 50, 50}));
     EXPECT_EQ(system.pointerReads - reads, 2);  // the poll's own, then the flash's placing
 
     system.cursor = {700, 650};
     reads = system.pointerReads;
-    ChooseMenuItem(Form1->MenuMoveLength);
+    ChooseMenuItem(mainForm->MenuMeasureDistance);
     EXPECT_EQ(kit.lastPopupAt, (forms::Point{700, 650}));
-    EXPECT_EQ(Form2->LastPos, (forms::Point{700, 650}));
+    EXPECT_EQ(markerForm->LastPos, (forms::Point{700, 650}));
     EXPECT_EQ(system.pointerReads - reads, 2);
 
     system.cursorReadFails = true;
     kit.lastPopupAt.reset();
-    Do([] { Form1->IconData.UserEvent(forms::TrayEvent::RightUp); });
+    Do([] { mainForm->TrayIcon.UserEvent(forms::TrayEvent::RightUp); });
     EXPECT_FALSE(kit.lastPopupAt);
-    EXPECT_EQ(Form2->Bounds(), (forms::Rect{610, 510, 50, 50}));
+    EXPECT_EQ(markerForm->Bounds(), (forms::Rect{610, 510, 50, 50}));
 }
 
 TEST_F(PollTest, SleepAndSpinPacingSleepsToThreeMillisecondsBeforeThePoll) {
@@ -292,7 +292,7 @@ TEST_F(PollTest, SleepAndSpinPacingSleepsToThreeMillisecondsBeforeThePoll) {
     EXPECT_EQ(system.sleeps.size(), 1u);
 }
 
-// Creation can stop before the poll is set up (here the window system fails while TForm2's creation
+// Creation can stop before the poll is set up (here the window system fails while MarkerForm's creation
 // dispatches pending messages); the loop must then still sleep between its turns.
 TEST_F(PollTest, LoopNeverSpinsWhenCreationStoppedBeforeThePollWasSetUp) {
     kit.Post([] { throw std::runtime_error("window system failure"); });

@@ -76,7 +76,7 @@ class RestWakeupsTest : public fake::ProgramTest, public ::testing::WithParamInt
             Cycle();
             if (system.pointerReadTicks.size() > reads) {
                 restReached = restReached || system.pointerReadTicks.back() >= kRestStart;
-                if (restReached) seen.push_back({system.pointerReadTicks.back(), Form2->BackColor()});
+                if (restReached) seen.push_back({system.pointerReadTicks.back(), markerForm->BackColor()});
             }
             if (kit.endlessWaits > endless && system.scheduled.empty()) break;
         }
@@ -89,36 +89,96 @@ const char* const kIdleTenSeconds = "[TimeTenmetu]\r\nTime=10\r\n";
 const forms::Point kRestPoint{500, 500};
 
 const WakeCase kCases[] = {
-    {"rest, then motion after a minute", kIdleTenMinutes, true, kRestPoint, nullptr,
-     {{61'300, [](auto& s) { s.MovePointer({501, 500}); }}}, 62'000,
+    {"rest, then motion after a minute",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{61'300,
+       [](auto& s) {
+           s.MovePointer({501, 500});
+       }}},
+     62'000,
      {{61'300, clBlack}, {61'400, clBlack}},
-     [] { EXPECT_FALSE(Form2->Flashing()); }},
-    {"a wake without input soon after (the program's own painting) brings no poll", kIdleTenMinutes, true,
-     kRestPoint, nullptr, {{1'350, [](auto& s) { s.wakePending = true; }}}, 5'000, {}, nullptr},
-    {"rest until the idle flash is due", kIdleTenSeconds, true, kRestPoint, nullptr, {}, 12'000,
-     {{11'200, clRed}, {11'701, clGreen}}, nullptr},
-    {"a tap after five minutes at rest", kIdleTenMinutes, true, kRestPoint, nullptr,
-     {{301'300, [](auto& s) { s.Tap(Key::F2); }}}, 301'700, {{301'300, clRed}}, nullptr},
-    {"a hidden pointer shown again without moving", kIdleTenSeconds, true, kRestPoint,
+     [] { EXPECT_FALSE(markerForm->Flashing()); }},
+    {"a wake without input soon after (the program's own painting) brings no poll",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{1'350, [](auto& s) { s.wakePending = true; }}},
+     5'000,
+     {},
+     nullptr},
+    {"rest until the idle flash is due",
+     kIdleTenSeconds,
+     true,
+     kRestPoint,
+     nullptr,
+     {},
+     12'000,
+     {{11'200, clRed}, {11'701, clGreen}},
+     nullptr},
+    {"a tap after five minutes at rest",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{301'300, [](auto& s) { s.Tap(Key::F2); }}},
+     301'700,
+     {{301'300, clRed}},
+     nullptr},
+    {"a hidden pointer shown again without moving",
+     kIdleTenSeconds,
+     true,
+     kRestPoint,
      [](auto& s) { s.SetPointerState(PointerState::Hidden); },
-     {{100'000, [](auto& s) { s.SetPointerState(PointerState::Shown); }}}, 100'300, {{100'000, clRed}}, nullptr},
-    {"the same where showing is not reported: looked at once a second", "[TimeTenmetu]\r\nTime=2\r\n",
-     false, kRestPoint, [](auto& s) { s.SetPointerState(PointerState::Hidden); },
-     {{3'500, [](auto& s) { s.SetPointerState(PointerState::Shown); }}}, 4'400,
-     {{2'300, clBlack}, {3'300, clBlack}, {4'300, clRed}}, nullptr},
-    {"a flash changes colour at 500, 1000 and 1500 ms", kIdleTenMinutes, true, kRestPoint, nullptr,
-     {{5'000, [](auto& s) { s.Tap(Key::F2); }}}, 6'600,
-     {{5'000, clRed}, {5'501, clGreen}, {6'001, clBlue}, {6'500, clRed}}, nullptr},
-    {"measuring switched on at rest shows the label at the next poll", kIdleTenMinutes, true, kRestPoint,
-     nullptr, {{5'000, [](auto& s) { s.Tap(Key::F3); }}}, 6'000, {{5'000, clBlack}, {5'100, clBlack}},
+     {{100'000, [](auto& s) { s.SetPointerState(PointerState::Shown); }}},
+     100'300,
+     {{100'000, clRed}},
+     nullptr},
+    {"the same where showing is not reported: looked at once a second",
+     "[TimeTenmetu]\r\nTime=2\r\n",
+     false,
+     kRestPoint,
+     [](auto& s) { s.SetPointerState(PointerState::Hidden); },
+     {{3'500, [](auto& s) { s.SetPointerState(PointerState::Shown); }}},
+     4'400,
+     {{2'300, clBlack}, {3'300, clBlack}, {4'300, clRed}},
+     nullptr},
+    {"a flash changes colour at 500, 1000 and 1500 ms",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{5'000, [](auto& s) { s.Tap(Key::F2); }}},
+     6'600,
+     {{5'000, clRed}, {5'501, clGreen}, {6'001, clBlue}, {6'500, clRed}},
+     nullptr},
+    {"measuring switched on at rest shows the label at the next poll",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{5'000, [](auto& s) { s.Tap(Key::F3); }}},
+     6'000,
+     {{5'000, clBlack}, {5'100, clBlack}},
      [] {
-         EXPECT_TRUE(Form2->LblMoveLength.Visible());
-         EXPECT_EQ(Form2->LblMoveLength.Caption(), "0");
+         EXPECT_TRUE(markerForm->LblDistance.Visible());
+         EXPECT_EQ(markerForm->LblDistance.Caption(), "0");
      }},
     {"a monitor change places the distance circle again",
-     "[TimeTenmetu]\r\nTime=600\r\n[UseMoveLength]\r\nEnable=1\r\n", true, {1900, 1000}, nullptr,
-     {{5'000, [](auto& s) { s.ChangeMonitors({{0, 0, 2560, 1440}}); }}}, 6'000, {{5'000, clBlack}},
-     [] { EXPECT_EQ(Form2->Bounds().left, 1910); }},
+     "[TimeTenmetu]\r\nTime=600\r\n[UseMoveLength]\r\nEnable=1\r\n",
+     true,
+     {1900, 1000},
+     nullptr,
+     {{5'000,
+       [](auto& s) {
+           s.ChangeMonitors({{0, 0, 2560, 1440}});
+       }}},
+     6'000,
+     {{5'000, clBlack}},
+     [] { EXPECT_EQ(markerForm->Bounds().left, 1910); }},
 };
 
 TEST_P(RestWakeupsTest, NextPollComesWhenSomethingHappensAndShowsWhatTheRulesSay) {
@@ -154,8 +214,8 @@ TEST_F(RestWakeupsTest, MotionWakesOnlyOnceSeenReportedForARealMove) {
     });
     system.pointerReadTicks.clear();
     RunUntilQuiet(5500);
-    const std::vector<std::uint32_t> expected = {1100, 1200, 1300, 1400, 1500, 1600, 1700,
-                                                 5000, 5100, 5200, 5300, 5400};
+    const std::vector<std::uint32_t> expected = {1100, 1200, 1300, 1400, 1500, 1600,
+                                                 1700, 5000, 5100, 5200, 5300, 5400};
     EXPECT_EQ(system.pointerReadTicks, expected);
     EXPECT_TRUE(system.watchingMotion);  // at rest, and still watched for a report to trust again
 }

@@ -9,10 +9,10 @@ constexpr const char* kDuplicateKeys = "各キーは別々のものを設定し�
 class DialogTest : public fake::ProgramTest {
   protected:
     void OpenDialog() {
-        Do([] { Form1->IconData.UserEvent(forms::TrayEvent::LeftUp); });
+        Do([] { mainForm->TrayIcon.UserEvent(forms::TrayEvent::LeftUp); });
     }
     void UserClose() {
-        Do([] { Form4->UserClose(); });
+        Do([] { settingsDialog->UserClose(); });
     }
     void Click(forms::Button& button) {
         Do([&button] { button.UserClick(); });
@@ -29,15 +29,15 @@ class DialogTest : public fake::ProgramTest {
 TEST_F(DialogTest, FirstShowingWithoutFileKeepsTheDesignValuesAndAsksNothingOnClose) {
     Start();
     OpenDialog();
-    EXPECT_EQ(Form4->Caption(), "クイルマークの設定");
-    EXPECT_EQ(Form4->TrackBar1.Position(), 30);
-    EXPECT_EQ(Form4->LblSetteiTime.Caption(), "30秒");
-    EXPECT_EQ(Form4->RadioGroupTenmetuKey.ItemIndex(), 1);
-    EXPECT_EQ(Form4->RadioGroupGetLengthONKey.ItemIndex(), 2);
-    EXPECT_EQ(Form4->RadioGroupGetLengthOFFKey.ItemIndex(), 3);
-    EXPECT_TRUE(Form4->IsUnchanged());
+    EXPECT_EQ(settingsDialog->Caption(), "クイルマークの設定");
+    EXPECT_EQ(settingsDialog->TrackBarIdleTime.Position(), 30);
+    EXPECT_EQ(settingsDialog->LblIdleTime.Caption(), "30秒");
+    EXPECT_EQ(settingsDialog->RadioGroupShowKey.ItemIndex(), 1);
+    EXPECT_EQ(settingsDialog->RadioGroupMeasureOnKey.ItemIndex(), 2);
+    EXPECT_EQ(settingsDialog->RadioGroupMeasureOffKey.ItemIndex(), 3);
+    EXPECT_TRUE(settingsDialog->IsUnchanged());
     UserClose();
-    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(settingsDialog->Visible());
     EXPECT_TRUE(kit.boxes.empty());
     EXPECT_FALSE(DataFolderExists());
 }
@@ -60,12 +60,12 @@ TEST_F(DialogTest, StoredValuesAreShownClampedWithoutMarkingAChange) {
         WriteSettings(c.file);
         Start();
         OpenDialog();
-        EXPECT_EQ(Form4->TrackBar1.Position(), c.position);
-        EXPECT_EQ(Form4->LblSetteiTime.Caption(), c.label);
-        EXPECT_EQ(Form4->RadioGroupTenmetuKey.ItemIndex(), c.show);
-        EXPECT_EQ(Form4->RadioGroupGetLengthONKey.ItemIndex(), c.on);
-        EXPECT_EQ(Form4->RadioGroupGetLengthOFFKey.ItemIndex(), c.off);
-        EXPECT_TRUE(Form4->IsUnchanged());
+        EXPECT_EQ(settingsDialog->TrackBarIdleTime.Position(), c.position);
+        EXPECT_EQ(settingsDialog->LblIdleTime.Caption(), c.label);
+        EXPECT_EQ(settingsDialog->RadioGroupShowKey.ItemIndex(), c.show);
+        EXPECT_EQ(settingsDialog->RadioGroupMeasureOnKey.ItemIndex(), c.on);
+        EXPECT_EQ(settingsDialog->RadioGroupMeasureOffKey.ItemIndex(), c.off);
+        EXPECT_TRUE(settingsDialog->IsUnchanged());
         program.reset();
     }
 }
@@ -73,40 +73,40 @@ TEST_F(DialogTest, StoredValuesAreShownClampedWithoutMarkingAChange) {
 TEST_F(DialogTest, OkSavesAppliesAndRebuildsTheCaptions) {
     Start();
     OpenDialog();
-    Do([] { Form4->TrackBar1.UserScrolled(125); });
-    EXPECT_EQ(Form4->LblSetteiTime.Caption(), "2分5秒");
-    Select(Form4->RadioGroupTenmetuKey, 4);
-    Select(Form4->RadioGroupGetLengthOFFKey, 11);
-    EXPECT_FALSE(Form4->IsUnchanged());
-    Click(Form4->BtnOK);
+    Do([] { settingsDialog->TrackBarIdleTime.UserScrolled(125); });
+    EXPECT_EQ(settingsDialog->LblIdleTime.Caption(), "2分5秒");
+    Select(settingsDialog->RadioGroupShowKey, 4);
+    Select(settingsDialog->RadioGroupMeasureOffKey, 11);
+    EXPECT_FALSE(settingsDialog->IsUnchanged());
+    Click(settingsDialog->BtnOK);
     // The folder did not exist: it is made with its parents, and the four entries go in their order.
     EXPECT_EQ(ReadSettings(),
               "[TimeTenmetu]\r\nTime=125\r\n\r\n[KeyTenmetu]\r\nKey=4\r\n\r\n[GetLength]\r\nONKey="
               "2\r\nOFFKey=11\r\n");
-    EXPECT_EQ(Form2->TenmetuTime, 125000u);
-    EXPECT_EQ(Form2->TenmetuKey, platform::Key::F5);
-    EXPECT_EQ(Form2->GetLengthONKey, platform::Key::F3);
-    EXPECT_EQ(Form2->GetLengthOFFKey, platform::Key::F12);
-    EXPECT_EQ(Form1->MenuTimeTenmetu.Caption(), "マウス移動停止後2分5秒で位置を表示する(&T)");
-    EXPECT_EQ(Form1->MenuKeyTenmetu.Caption(), "F5キーを押すと位置を表示する(&K)");
-    EXPECT_TRUE(Form4->IsUnchanged());
-    EXPECT_FALSE(Form4->Visible());
+    EXPECT_EQ(markerForm->IdleFlashDelayMs, 125000u);
+    EXPECT_EQ(markerForm->ShowKey, platform::Key::F5);
+    EXPECT_EQ(markerForm->MeasureOnKey, platform::Key::F3);
+    EXPECT_EQ(markerForm->MeasureOffKey, platform::Key::F12);
+    EXPECT_EQ(mainForm->MenuIdleFlash.Caption(), "マウス移動停止後2分5秒で位置を表示する(&T)");
+    EXPECT_EQ(mainForm->MenuKeyFlash.Caption(), "F5キーを押すと位置を表示する(&K)");
+    EXPECT_TRUE(settingsDialog->IsUnchanged());
+    EXPECT_FALSE(settingsDialog->Visible());
     EXPECT_TRUE(kit.boxes.empty());
     // The switches are never touched by the dialog.
-    EXPECT_TRUE(Form2->TimeTenmetuOn);
-    EXPECT_TRUE(Form1->MenuTimeTenmetu.Checked());
+    EXPECT_TRUE(markerForm->IdleFlashOn);
+    EXPECT_TRUE(mainForm->MenuIdleFlash.Checked());
 }
 
 TEST_F(DialogTest, OkWithoutEditsStillWritesAllFour) {
     WriteSettings("[Other]\r\nX=1\r\n");
     Start();
     OpenDialog();
-    Click(Form4->BtnOK);
+    Click(settingsDialog->BtnOK);
     EXPECT_EQ(ReadSettings(),
               "[Other]\r\nX=1\r\n\r\n[TimeTenmetu]\r\nTime=30\r\n\r\n[KeyTenmetu]\r\nKey=1\r\n\r\n[GetLength]"
               "\r\nONKey=2\r\n"
               "OFFKey=3\r\n");
-    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(settingsDialog->Visible());
 }
 
 TEST_F(DialogTest, DuplicateOrMissingKeysAreRefusedWithTheMessage) {
@@ -118,39 +118,39 @@ TEST_F(DialogTest, DuplicateOrMissingKeysAreRefusedWithTheMessage) {
     OpenDialog();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.show << " " << c.on << " " << c.off);
-        Form4->RadioGroupTenmetuKey.SetItemIndex(c.show);
-        Form4->RadioGroupGetLengthONKey.SetItemIndex(c.on);
-        Form4->RadioGroupGetLengthOFFKey.SetItemIndex(c.off);
+        settingsDialog->RadioGroupShowKey.SetItemIndex(c.show);
+        settingsDialog->RadioGroupMeasureOnKey.SetItemIndex(c.on);
+        settingsDialog->RadioGroupMeasureOffKey.SetItemIndex(c.off);
         kit.boxes.clear();
-        Click(Form4->BtnOK);
+        Click(settingsDialog->BtnOK);
         ASSERT_EQ(kit.boxes.size(), 1u);
         EXPECT_EQ(kit.boxes[0].kind, "message");
         EXPECT_EQ(kit.boxes[0].title, "クイルマーク");
         EXPECT_EQ(kit.boxes[0].text, kDuplicateKeys);
-        EXPECT_TRUE(Form4->Visible());
-        EXPECT_FALSE(Form4->IsUnchanged());
+        EXPECT_TRUE(settingsDialog->Visible());
+        EXPECT_FALSE(settingsDialog->IsUnchanged());
     }
     EXPECT_FALSE(DataFolderExists());
-    EXPECT_EQ(Form2->TenmetuKey, platform::Key::F2);
-    EXPECT_EQ(Form1->MenuKeyTenmetu.Caption(), "F2キーを押すと位置を表示する(&K)");
+    EXPECT_EQ(markerForm->ShowKey, platform::Key::F2);
+    EXPECT_EQ(mainForm->MenuKeyFlash.Caption(), "F2キーを押すと位置を表示する(&K)");
 }
 
 TEST_F(DialogTest, CancelKeepsEditsWhichReopeningReplacesOnlyWhenAFileExists) {
     Start();
     OpenDialog();
-    Select(Form4->RadioGroupTenmetuKey, 6);
-    Click(Form4->BtnCancel);
-    EXPECT_FALSE(Form4->Visible());
+    Select(settingsDialog->RadioGroupShowKey, 6);
+    Click(settingsDialog->BtnCancel);
+    EXPECT_FALSE(settingsDialog->Visible());
     EXPECT_TRUE(kit.boxes.empty());
     OpenDialog();  // no file: the cancelled key is still there and counts as unchanged
-    EXPECT_EQ(Form4->RadioGroupTenmetuKey.ItemIndex(), 6);
-    EXPECT_TRUE(Form4->IsUnchanged());
-    Click(Form4->BtnCancel);
+    EXPECT_EQ(settingsDialog->RadioGroupShowKey.ItemIndex(), 6);
+    EXPECT_TRUE(settingsDialog->IsUnchanged());
+    Click(settingsDialog->BtnCancel);
 
     WriteSettings("[KeyTenmetu]\r\nKey=1\r\n");
     OpenDialog();  // the stored key comes back over the edit, which marks the dialog changed
-    EXPECT_EQ(Form4->RadioGroupTenmetuKey.ItemIndex(), 1);
-    EXPECT_FALSE(Form4->IsUnchanged());
+    EXPECT_EQ(settingsDialog->RadioGroupShowKey.ItemIndex(), 1);
+    EXPECT_FALSE(settingsDialog->IsUnchanged());
     UserClose();
     EXPECT_EQ(Questions(), 1);
     EXPECT_EQ(kit.boxes.back().title, "確認");
@@ -160,40 +160,40 @@ TEST_F(DialogTest, CancelKeepsEditsWhichReopeningReplacesOnlyWhenAFileExists) {
 TEST_F(DialogTest, ClickingTheSelectedKeyIsNoChangeButAnySliderScrollIs) {
     Start();
     OpenDialog();
-    Select(Form4->RadioGroupTenmetuKey, 1);
-    EXPECT_TRUE(Form4->IsUnchanged());
-    Do([] { Form4->TrackBar1.UserScrolled(30); });
-    EXPECT_FALSE(Form4->IsUnchanged());
+    Select(settingsDialog->RadioGroupShowKey, 1);
+    EXPECT_TRUE(settingsDialog->IsUnchanged());
+    Do([] { settingsDialog->TrackBarIdleTime.UserScrolled(30); });
+    EXPECT_FALSE(settingsDialog->IsUnchanged());
 }
 
 TEST_F(DialogTest, CloseQuestionSavesOnYesAndAsksAgainAfterNo) {
     Start();
     OpenDialog();
-    Do([] { Form4->TrackBar1.UserScrolled(45); });
+    Do([] { settingsDialog->TrackBarIdleTime.UserScrolled(45); });
     kit.answers = {false};
     UserClose();
-    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(settingsDialog->Visible());
     EXPECT_FALSE(DataFolderExists());
-    EXPECT_FALSE(Form4->IsUnchanged());
+    EXPECT_FALSE(settingsDialog->IsUnchanged());
 
     OpenDialog();
     kit.answers = {true};
     UserClose();
     EXPECT_EQ(Questions(), 2);
-    EXPECT_FALSE(Form4->Visible());
-    EXPECT_EQ(Form2->TenmetuTime, 45000u);
-    EXPECT_TRUE(Form4->IsUnchanged());
+    EXPECT_FALSE(settingsDialog->Visible());
+    EXPECT_EQ(markerForm->IdleFlashDelayMs, 45000u);
+    EXPECT_TRUE(settingsDialog->IsUnchanged());
 }
 
 TEST_F(DialogTest, YesWithDuplicateKeysHidesWithoutSaving) {
     Start();
     OpenDialog();
-    Select(Form4->RadioGroupGetLengthONKey, 1);
+    Select(settingsDialog->RadioGroupMeasureOnKey, 1);
     kit.answers = {true};
     UserClose();
     ASSERT_EQ(kit.boxes.size(), 2u);
     EXPECT_EQ(kit.boxes[1].text, kDuplicateKeys);
-    EXPECT_FALSE(Form4->Visible());
+    EXPECT_FALSE(settingsDialog->Visible());
     EXPECT_FALSE(DataFolderExists());
     OpenDialog();
     kit.answers = {false};
@@ -206,27 +206,27 @@ TEST_F(DialogTest, RefusedWriteLeavesTheDialogOpenAndAppliesNothing) {
     MakeSettingsReadOnly();
     Start();
     OpenDialog();
-    Do([] { Form4->TrackBar1.UserScrolled(50); });
-    Click(Form4->BtnOK);
-    EXPECT_TRUE(Form4->Visible());
-    EXPECT_EQ(Form2->TenmetuTime, 30000u);
-    EXPECT_FALSE(Form4->IsUnchanged());
+    Do([] { settingsDialog->TrackBarIdleTime.UserScrolled(50); });
+    Click(settingsDialog->BtnOK);
+    EXPECT_TRUE(settingsDialog->Visible());
+    EXPECT_EQ(markerForm->IdleFlashDelayMs, 30000u);
+    EXPECT_FALSE(settingsDialog->IsUnchanged());
     EXPECT_TRUE(kit.boxes.empty());
 
     kit.answers = {true};
     UserClose();  // the save from the question fails too: the close is abandoned
-    EXPECT_TRUE(Form4->Visible());
+    EXPECT_TRUE(settingsDialog->Visible());
     EXPECT_EQ(ReadSettings(), "[TimeTenmetu]\r\nTime=30\r\n");
 }
 
 TEST_F(DialogTest, MenuItemBringsAShownDialogForwardWithoutReloading) {
     Start();
     OpenDialog();
-    Select(Form4->RadioGroupTenmetuKey, 8);
+    Select(settingsDialog->RadioGroupShowKey, 8);
     WriteSettings("[KeyTenmetu]\r\nKey=1\r\n");
-    ChooseMenuItem(Form1->MenuSettei);
-    EXPECT_EQ(Form4->RadioGroupTenmetuKey.ItemIndex(), 8);
-    EXPECT_EQ(Form4->Bounds().left, (1920 - 398) / 2);
+    ChooseMenuItem(mainForm->MenuSettings);
+    EXPECT_EQ(settingsDialog->RadioGroupShowKey.ItemIndex(), 8);
+    EXPECT_EQ(settingsDialog->Bounds().left, (1920 - 398) / 2);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-#include "app/Unit3.h"
+#include "app/main_form.h"
 
-#include "about/Unit5.h"
+#include "about/about_box.h"
 #include "app/menu_captions.h"
-#include "locator/Unit1.h"
-#include "settings/Unit4.h"
+#include "locator/marker_form.h"
 #include "settings/ini_file.h"
+#include "settings/settings_dialog.h"
 #include "settings/settings_file.h"
 
-TForm1* Form1 = nullptr;
+MainForm* mainForm = nullptr;
 
 namespace {
 
@@ -24,70 +24,69 @@ forms::FormDesign MainDesign() {
 
 }  // namespace
 
-TForm1::TForm1(forms::Application& app)
+MainForm::MainForm(forms::Application& app)
     : forms::Form(app, MainDesign()),
-      PopupMenu1(*this, {&MenuStartUp, &MenuSettei, &N2, &MenuTimeTenmetu, &MenuKeyTenmetu, &MenuMoveLength,
-                         &N1, &MenuEnd, &N3, &MenuAbout}),
-      IconData(*this, kTrayIconId, kTip) {
+      TrayMenu(*this, {&MenuStartUp, &MenuSettings, &SeparatorAboveToggles, &MenuIdleFlash, &MenuKeyFlash,
+                       &MenuMeasureDistance, &SeparatorAboveEnd, &MenuEnd, &SeparatorAboveAbout, &MenuAbout}),
+      TrayIcon(*this, kTrayIconId, kTip) {
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
-    IconData.OnEvent = [this](forms::TrayEvent event) { TrayIconEvent(event); };
+    TrayIcon.OnEvent = [this](forms::TrayEvent event) { TrayIconEvent(event); };
     MenuStartUp.OnClick = [this] { MenuStartUpClick(); };
-    MenuSettei.OnClick = [this] { MenuSetteiClick(); };
-    MenuTimeTenmetu.OnClick = [this] { MenuTimeTenmetuClick(); };
-    MenuKeyTenmetu.OnClick = [this] { MenuKeyTenmetuClick(); };
-    MenuMoveLength.OnClick = [this] { MenuMoveLengthClick(); };
+    MenuSettings.OnClick = [this] { MenuSettingsClick(); };
+    MenuIdleFlash.OnClick = [this] { MenuIdleFlashClick(); };
+    MenuKeyFlash.OnClick = [this] { MenuKeyFlashClick(); };
+    MenuMeasureDistance.OnClick = [this] { MenuMeasureDistanceClick(); };
     MenuEnd.OnClick = [this] { MenuEndClick(); };
     MenuAbout.OnClick = [this] { MenuAboutClick(); };
 }
 
-void TForm1::FormCreate() {
-    IconData.Add();
+void MainForm::FormCreate() {
+    TrayIcon.Add();
     App().OnException = [this](const std::exception* error) { AppException(error); };
     ScanStartUpFolder();
     DataDir = settings::ComputeDataDir(App().System());
     LoadMenuState();
 }
 
-void TForm1::LoadMenuState() {
+void MainForm::LoadMenuState() {
     platform::Platform& system = App().System();
     if (!settings::SettingsFilePresent(system, DataDir)) return;
     settings::IniFile file(system, settings::SettingsPath(system, DataDir));
     using namespace settings;
-    MenuTimeTenmetu.SetChecked(file.ReadBool(kSectionTime, kKeyEnable, true));
-    MenuTimeTenmetu.SetCaption(
-        app::TimeTenmetuCaption(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
-    MenuKeyTenmetu.SetChecked(file.ReadBool(kSectionKey, kKeyEnable, true));
-    MenuKeyTenmetu.SetCaption(
-        app::KeyTenmetuCaption(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex)));
-    MenuMoveLength.SetChecked(file.ReadBool(kSectionUseLength, kKeyEnable, false));
+    MenuIdleFlash.SetChecked(file.ReadBool(kSectionTime, kKeyEnable, true));
+    MenuIdleFlash.SetCaption(
+        app::IdleFlashCaption(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
+    MenuKeyFlash.SetChecked(file.ReadBool(kSectionKey, kKeyEnable, true));
+    MenuKeyFlash.SetCaption(app::KeyFlashCaption(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex)));
+    MenuMeasureDistance.SetChecked(file.ReadBool(kSectionUseLength, kKeyEnable, false));
 }
 
-void TForm1::FormDestroy() {
-    IconData.Remove();
+void MainForm::FormDestroy() {
+    TrayIcon.Remove();
 }
 
 // Errors that escape a handler are dropped: the handler stops where it failed and the program runs on.
-void TForm1::AppException(const std::exception* /*error*/) {}
+void MainForm::AppException(const std::exception* /*error*/) {}
 
-void TForm1::TrayIconEvent(forms::TrayEvent event) {
+void MainForm::TrayIconEvent(forms::TrayEvent event) {
     switch (event) {
         case forms::TrayEvent::LeftUp:
-            if (!Form4->Visible()) {
-                Form4->SetForeground();
-                Form4->Show();
+            if (!settingsDialog->Visible()) {
+                settingsDialog->SetForeground();
+                settingsDialog->Show();
             }
             break;
         case forms::TrayEvent::RightUp:
             SetForeground();
-            PopupMenu1.Popup(App().System().PointerPosition());
+            TrayMenu.Popup(App().System().PointerPosition());
             break;
         case forms::TrayEvent::Other:
             break;
     }
 }
 
-void TForm1::ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const char* section) {
+void MainForm::ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const char* section) {
     item.SetChecked(!item.Checked());
     liveSetting = item.Checked();
     settings::EnsureDataDir(App().System(), DataDir);
@@ -95,54 +94,54 @@ void TForm1::ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const cha
         .WriteBool(section, settings::kKeyEnable, item.Checked());
 }
 
-void TForm1::MenuTimeTenmetuClick() {
-    ToggleFlashMode(MenuTimeTenmetu, Form2->TimeTenmetuOn, settings::kSectionTime);
+void MainForm::MenuIdleFlashClick() {
+    ToggleFlashMode(MenuIdleFlash, markerForm->IdleFlashOn, settings::kSectionTime);
 }
 
-void TForm1::MenuKeyTenmetuClick() {
-    ToggleFlashMode(MenuKeyTenmetu, Form2->KeyTenmetuOn, settings::kSectionKey);
+void MainForm::MenuKeyFlashClick() {
+    ToggleFlashMode(MenuKeyFlash, markerForm->KeyFlashOn, settings::kSectionKey);
 }
 
-void TForm1::MenuMoveLengthClick() {
-    if (MenuMoveLength.Checked()) {
-        MenuMoveLength.SetChecked(false);
-        Form2->LblMoveLength.SetVisible(false);
+void MainForm::MenuMeasureDistanceClick() {
+    if (MenuMeasureDistance.Checked()) {
+        MenuMeasureDistance.SetChecked(false);
+        markerForm->LblDistance.SetVisible(false);
     } else {
-        MenuMoveLength.SetChecked(true);
-        Form2->LastPos = App().System().PointerPosition();
-        Form2->MoveLength = 0.0f;
-        Form2->LblMoveLength.SetVisible(true);
+        MenuMeasureDistance.SetChecked(true);
+        markerForm->LastPos = App().System().PointerPosition();
+        markerForm->DistanceTotal = 0.0f;
+        markerForm->LblDistance.SetVisible(true);
     }
-    Form2->MoveLengthOn = MenuMoveLength.Checked();
+    markerForm->MeasuringOn = MenuMeasureDistance.Checked();
     settings::EnsureDataDir(App().System(), DataDir);
     settings::IniFile(App().System(), settings::SettingsPath(App().System(), DataDir))
-        .WriteBool(settings::kSectionUseLength, settings::kKeyEnable, MenuMoveLength.Checked());
+        .WriteBool(settings::kSectionUseLength, settings::kKeyEnable, MenuMeasureDistance.Checked());
 }
 
-void TForm1::MenuSetteiClick() {
-    Form4->Show();
+void MainForm::MenuSettingsClick() {
+    settingsDialog->Show();
 }
 
-void TForm1::MenuAboutClick() {
-    Form5->Show();
+void MainForm::MenuAboutClick() {
+    aboutBox->Show();
 }
 
-void TForm1::MenuEndClick() {
+void MainForm::MenuEndClick() {
     Close();
 }
 
-std::string TForm1::GetSpecialFolder(platform::Folder folder) {
+std::string MainForm::GetSpecialFolder(platform::Folder folder) {
     return App().System().SpecialFolder(folder);
 }
 
-std::string TForm1::GetShortcutTarget(const std::string& linkPath) {
+std::string MainForm::GetShortcutTarget(const std::string& linkPath) {
     if (linkPath.empty()) return {};
     return App().System().ShortcutTarget(linkPath);
 }
 
 // Names are compared by the system's rules: without regard to letter case on Windows, byte for byte
 // on Linux. Entries keep their own spelling, so the path also names the file where case counts.
-std::string TForm1::FindShortcutTo(const std::string& filePath, const std::string& folder) {
+std::string MainForm::FindShortcutTo(const std::string& filePath, const std::string& folder) {
     const platform::PathRules& paths = App().System().Paths();
     const std::string wanted = paths.FileNamePart(filePath);
     const std::string searchFolder = paths.WithTrailingSeparator(folder);
@@ -154,7 +153,7 @@ std::string TForm1::FindShortcutTo(const std::string& filePath, const std::strin
     return {};
 }
 
-void TForm1::ScanStartUpFolder() {
+void MainForm::ScanStartUpFolder() {
     const std::string exeName = App().System().ExeName();
     const std::string folder = GetSpecialFolder(platform::Folder::Startup);
     StartUpLink = folder.empty() ? std::string() : FindShortcutTo(exeName, folder);
@@ -162,7 +161,8 @@ void TForm1::ScanStartUpFolder() {
     MenuStartUp.SetCaption(registered ? kCaptionUnregister : kCaptionRegister);
 }
 
-void TForm1::CreateShortcut(const std::string& target, const std::string& linkName, platform::Folder folder) {
+void MainForm::CreateShortcut(const std::string& target, const std::string& linkName,
+                              platform::Folder folder) {
     LinkSaved = false;
     const std::string folderPath = GetSpecialFolder(folder);
     if (folderPath.empty()) return;
@@ -174,7 +174,7 @@ void TForm1::CreateShortcut(const std::string& target, const std::string& linkNa
     LinkSaved = true;
 }
 
-void TForm1::MenuStartUpClick() {
+void MainForm::MenuStartUpClick() {
     platform::Platform& system = App().System();
     if (MenuStartUp.Caption() == kCaptionRegister) {
         CreateShortcut(system.ExeName(), kLinkName, platform::Folder::Startup);

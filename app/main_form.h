@@ -11,34 +11,34 @@ inline constexpr const char* kCaptionRegister = "スタートアップに登録(
 inline constexpr const char* kCaptionUnregister = "スタートアップから削除(&I)";
 
 // The hidden main form: the tray icon, its popup menu and the start-at-logon shortcut.
-class TForm1 : public forms::Form {
+class MainForm : public forms::Form {
   public:
-    explicit TForm1(forms::Application& app);
+    explicit MainForm(forms::Application& app);
 
     std::string DataDir;
 
     forms::MenuItem MenuStartUp{kCaptionRegister};
-    forms::MenuItem MenuSettei{"設定画面を開く(&S)"};
-    forms::MenuItem N2{"-"};
-    forms::MenuItem MenuTimeTenmetu{"マウス移動停止後30秒で位置を表示する(&T)", true};
-    forms::MenuItem MenuKeyTenmetu{"F2キーを押すと位置を表示する(&K)", true};
-    forms::MenuItem MenuMoveLength{"移動距離を測る(&M)", false};
-    forms::MenuItem N1{"-"};
+    forms::MenuItem MenuSettings{"設定画面を開く(&S)"};
+    forms::MenuItem SeparatorAboveToggles{"-"};
+    forms::MenuItem MenuIdleFlash{"マウス移動停止後30秒で位置を表示する(&T)", true};
+    forms::MenuItem MenuKeyFlash{"F2キーを押すと位置を表示する(&K)", true};
+    forms::MenuItem MenuMeasureDistance{"移動距離を測る(&M)", false};
+    forms::MenuItem SeparatorAboveEnd{"-"};
     forms::MenuItem MenuEnd{"終了(&E)"};
-    forms::MenuItem N3{"-"};
+    forms::MenuItem SeparatorAboveAbout{"-"};
     forms::MenuItem MenuAbout{"バージョン情報(&V)"};
-    forms::PopupMenu PopupMenu1;
-    forms::TrayIcon IconData;
+    forms::PopupMenu TrayMenu;
+    forms::TrayIcon TrayIcon;
 
     void FormCreate();
     void FormDestroy();
     void AppException(const std::exception* error);
     void TrayIconEvent(forms::TrayEvent event);
     void MenuStartUpClick();
-    void MenuSetteiClick();
-    void MenuTimeTenmetuClick();
-    void MenuKeyTenmetuClick();
-    void MenuMoveLengthClick();
+    void MenuSettingsClick();
+    void MenuIdleFlashClick();
+    void MenuKeyFlashClick();
+    void MenuMeasureDistanceClick();
     void MenuEndClick();
     void MenuAboutClick();
 
@@ -59,4 +59,4 @@ class TForm1 : public forms::Form {
     bool LinkSaved = false;
 };
 
-extern TForm1* Form1;
+extern MainForm* mainForm;

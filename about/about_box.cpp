@@ -1,10 +1,10 @@
-#include "about/Unit5.h"
+#include "about/about_box.h"
 
 #include <string>
 
 #include "generated/product.h"
 
-TForm5* Form5 = nullptr;
+AboutBox* aboutBox = nullptr;
 
 namespace {
 
@@ -22,14 +22,14 @@ forms::FormDesign AboutDesign() {
 
 }  // namespace
 
-TForm5::TForm5(forms::Application& app)
+AboutBox::AboutBox(forms::Application& app)
     : forms::Form(app, AboutDesign()),
-      Label1(*this, {40, 24, 206, 24}, forms::BoldFont(24, forms::clGreen), QM_PRODUCT_NAME, forms::clYellow,
-             false),
-      Label2(*this, {184, 64, 82, 21}, forms::BoldFont(21, forms::clRed), "Ver " QM_VERSION_TEXT,
-             forms::clYellow, false),
-      Image1(*this, {24, 64, 97, 89}, "IMAGE1", true),
-      Image2(*this, {144, 112, 209, 33}, "IMAGE2", false),
+      LblProductName(*this, {40, 24, 206, 24}, forms::BoldFont(24, forms::clGreen), QM_PRODUCT_NAME,
+                     forms::clYellow, false),
+      LblVersion(*this, {184, 64, 82, 21}, forms::BoldFont(21, forms::clRed), "Ver " QM_VERSION_TEXT,
+                 forms::clYellow, false),
+      ImageIllustration(*this, {24, 64, 97, 89}, "IMAGE1", true),
+      ImageBanner(*this, {144, 112, 209, 33}, "IMAGE2", false),
       LblURL(*this, {106, 159, 247, 13}, forms::BoldFont(13, forms::clBlue), kProjectUrl, forms::clYellow,
              false) {
     LblURL.OnClick = [this] { LblURLClick(); };
@@ -37,7 +37,7 @@ TForm5::TForm5(forms::Application& app)
     OnMouseMove = [this](forms::Point at) { FormMouseMove(at); };
 }
 
-void TForm5::LblURLClick() {
+void AboutBox::LblURLClick() {
     platform::OpenResult result;
     try {
         result = App().System().OpenUrl(LblURL.Caption());
@@ -48,12 +48,12 @@ void TForm5::LblURLClick() {
     App().ShowMessage("作者サイトへの接続に失敗しました。" + std::to_string(result.code));
 }
 
-void TForm5::LblURLMouseMove(forms::Point /*at*/) {
+void AboutBox::LblURLMouseMove(forms::Point /*at*/) {
     LblURL.SetFontColor(forms::clRed);
     SetCursor(forms::Cursor::HandPoint);
 }
 
-void TForm5::FormMouseMove(forms::Point /*at*/) {
+void AboutBox::FormMouseMove(forms::Point /*at*/) {
     LblURL.SetFontColor(forms::clBlue);
     SetCursor(forms::Cursor::Default);
 }

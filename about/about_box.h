@@ -8,14 +8,14 @@
 inline constexpr const char* kProjectUrl = "https://quillmark.example.org/";
 
 // The About box: name, version, two pictures and the project's address as a link.
-class TForm5 : public forms::Form {
+class AboutBox : public forms::Form {
   public:
-    explicit TForm5(forms::Application& app);
+    explicit AboutBox(forms::Application& app);
 
-    forms::Label Label1;
-    forms::Label Label2;
-    forms::Image Image1;
-    forms::Image Image2;
+    forms::Label LblProductName;
+    forms::Label LblVersion;
+    forms::Image ImageIllustration;
+    forms::Image ImageBanner;
     forms::Label LblURL;
 
     void LblURLClick();
@@ -23,4 +23,4 @@ class TForm5 : public forms::Form {
     void FormMouseMove(forms::Point at);
 };
 
-extern TForm5* Form5;
+extern AboutBox* aboutBox;

@@ -1,16 +1,17 @@
-#include "locator/Unit1.h"
+#include "locator/marker_form.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/Unit3.h"
+#include "app/main_form.h"
 
-TForm2* Form2 = nullptr;
+MarkerForm* markerForm = nullptr;
 
 namespace {
 
 forms::FormDesign MarkerDesign() {
     forms::FormDesign design;
+    // The title "Form2" stays: tools and scripts find the marker window by it.
     design.caption = "Form2";
     design.bounds = {0, 0, 50, 50};
     design.border = forms::BorderStyle::None;
@@ -23,18 +24,18 @@ forms::FormDesign MarkerDesign() {
 
 }  // namespace
 
-TForm2::TForm2(forms::Application& app, PacingMode pacing)
+MarkerForm::MarkerForm(forms::Application& app, PacingMode pacing)
     : forms::Form(app, MarkerDesign()),
-      LblMoveLength(*this, {10, 30, 0, 0}, forms::BoldFont(12, forms::clBlue), "0", forms::clYellow),
+      LblDistance(*this, {10, 30, 0, 0}, forms::BoldFont(12, forms::clBlue), "0", forms::clYellow),
       pacing_(pacing) {
     OnCreate = [this] { FormCreate(); };
-    App().OnIdle = [this](bool& done) { ApplicationEvents1Idle(done); };
+    App().OnIdle = [this](bool& done) { PollOnIdle(done); };
 }
 
-void TForm2::FormCreate() {
+void MarkerForm::FormCreate() {
     platform::Platform& system = App().System();
     App().ProcessMessages();
-    settings::LoadLiveSettings(system, Form1->DataDir, *this);
+    settings::LoadLiveSettings(system, mainForm->DataDir, *this);
     const std::uint32_t now = system.Ticks();
     LastPollTick = now;
     LastPos = PointerOrScreenCorner();
@@ -43,17 +44,17 @@ void TForm2::FormCreate() {
     SetBounds({LastPos.x + 10, LastPos.y + 10, 50, 50});
     SetEllipticRegion(50, 50);
     SetColor(forms::clBlack);
-    MoveLength = 0.0f;
-    LblMoveLength.SetPosition({10, 30});
-    LblMoveLength.SetCaption("0");
-    LblMoveLength.SetVisible(MoveLengthOn);
+    DistanceTotal = 0.0f;
+    LblDistance.SetPosition({10, 30});
+    LblDistance.SetCaption("0");
+    LblDistance.SetVisible(MeasuringOn);
     Show();
 }
 
 // Creation must finish so that the marker is shown: while the pointer cannot be read (the secure
 // desktop has the input) the primary screen's top-left corner stands in, and the first poll that
 // reads the pointer sees it move there.
-forms::Point TForm2::PointerOrScreenCorner() {
+forms::Point MarkerForm::PointerOrScreenCorner() {
     try {
         return App().System().PointerPosition();
     } catch (const platform::PointerError&) {
@@ -61,28 +62,28 @@ forms::Point TForm2::PointerOrScreenCorner() {
     }
 }
 
-void TForm2::ShowPosition() {
+void MarkerForm::ShowPosition() {
     platform::Platform& system = App().System();
     const forms::Point pointer = system.PointerPosition();
     SetPosition(locator::PlaceMarker({Width(), Height()}, pointer, system.MonitorBounds(pointer)));
     MakeTopmostNoActivate();
-    TenmetuStartTick = system.Ticks();
+    FlashStartTick = system.Ticks();
 }
 
-float TForm2::Distance(forms::Point p, forms::Point q) const {
+float MarkerForm::Distance(forms::Point p, forms::Point q) const {
     return locator::Distance(p, q);
 }
 
 // Down now, or pressed and maybe released again since the last poll: a tap between two polls counts
 // as down once. A key held down keeps the polls coming, since the next one may act on it again.
-bool TForm2::KeyDown(std::optional<platform::Key> key) {
+bool MarkerForm::KeyDown(std::optional<platform::Key> key) {
     if (!key) return false;
     const bool held = App().System().KeyDown(*key);
     if (held) keyHeldSeen_ = true;
     return held || pressedSinceLastPoll_.Contains(*key);
 }
 
-void TForm2::ApplicationEvents1Idle(bool& done) {
+void MarkerForm::PollOnIdle(bool& done) {
     // Never report done: the loop would then wait for a message and the polls would stop. The wait
     // asked for here also stands when the poll ends early through an error.
     done = false;
@@ -104,7 +105,7 @@ void TForm2::ApplicationEvents1Idle(bool& done) {
 
 // Woken before the next poll is due. At rest the wake may be the program's own painting coming back
 // from the window system; only input or a user's action brings the next poll forward to the 100 ms mark.
-void TForm2::WaitForDecidedPoll(std::uint32_t now) {
+void MarkerForm::WaitForDecidedPoll(std::uint32_t now) {
     // This handler itself runs as one event.
     const bool actionCame = App().HandledEvents() > handledAtDecision_ + 1;
     if (nextPoll_.kind == locator::NextPollKind::Rhythm || actionCame || App().System().RestInputWaiting()) {
@@ -121,13 +122,13 @@ void TForm2::WaitForDecidedPoll(std::uint32_t now) {
     handledAtDecision_ = App().HandledEvents();
 }
 
-std::uint32_t TForm2::RemainingBeforePoll(std::uint32_t now) const {
+std::uint32_t MarkerForm::RemainingBeforePoll(std::uint32_t now) const {
     const std::int32_t elapsed = locator::TickDistance(now, LastPollTick);
     if (elapsed < 0) return 1;
     return locator::kPollPeriodMs - static_cast<std::uint32_t>(elapsed);
 }
 
-locator::PollOutcome TForm2::Poll() {
+locator::PollOutcome MarkerForm::Poll() {
     platform::Platform& system = App().System();
     pressedSinceLastPoll_ = system.TakeKeyPresses();
     const bool motionReported = system.TakePointerMotionReported();
@@ -136,19 +137,19 @@ locator::PollOutcome TForm2::Poll() {
     SwitchMeasuringByKeys();
     const platform::PointerReading reading = system.ReadPointer();
     const platform::PointerState state = reading.state;
-    if (state == platform::PointerState::Hidden) LblMoveLength.SetVisible(false);
+    if (state == platform::PointerState::Hidden) LblDistance.SetVisible(false);
     if (!reading.position) throw platform::PointerError("the pointer position cannot be read");
     const forms::Point pointer = *reading.position;
     const bool moved = pointer != LastPos;
     if (moved && watchingMotion_) motionWakesTrusted_ = motionReported;
     if (!moved) {
-        if (MoveLengthOn && state == platform::PointerState::Shown) ShowDistance(pointer);
+        if (MeasuringOn && state == platform::PointerState::Shown) ShowDistance(pointer);
         const std::int32_t idle = locator::TickDistance(system.Ticks(), LastMoveTick);
-        if (state == platform::PointerState::Shown && TimeTenmetuOn && idle >= 0 &&
-            static_cast<std::uint32_t>(idle) >= TenmetuTime && !TenmetuNow) {
+        if (state == platform::PointerState::Shown && IdleFlashOn && idle >= 0 &&
+            static_cast<std::uint32_t>(idle) >= IdleFlashDelayMs && !FlashRunning) {
             StartFlash();
         }
-        if (KeyTenmetuOn && !TenmetuNow && KeyDown(TenmetuKey)) StartFlash();
+        if (KeyFlashOn && !FlashRunning && KeyDown(ShowKey)) StartFlash();
     } else {
         EndFlash(pointer);
     }
@@ -161,26 +162,26 @@ locator::PollOutcome TForm2::Poll() {
     outcome.keyHeld = keyHeldSeen_;
     outcome.measuringSwitched = measuringSwitched_;
     outcome.pointerShown = state == platform::PointerState::Shown;
-    outcome.measuring = MoveLengthOn;
-    outcome.flashing = TenmetuNow;
-    outcome.sinceFlashStart = locator::TickDistance(now, TenmetuStartTick);
-    outcome.idleFlashWaiting = TimeTenmetuOn && !TenmetuNow;
+    outcome.measuring = MeasuringOn;
+    outcome.flashing = FlashRunning;
+    outcome.sinceFlashStart = locator::TickDistance(now, FlashStartTick);
+    outcome.idleFlashWaiting = IdleFlashOn && !FlashRunning;
     outcome.sinceLastMove = locator::TickDistance(now, LastMoveTick);
-    outcome.idleTime = TenmetuTime;
+    outcome.idleTime = IdleFlashDelayMs;
     return outcome;
 }
 
-void TForm2::SwitchMeasuringByKeys() {
-    if ((MoveLengthOn && KeyDown(GetLengthOFFKey)) || (!MoveLengthOn && KeyDown(GetLengthONKey))) {
+void MarkerForm::SwitchMeasuringByKeys() {
+    if ((MeasuringOn && KeyDown(MeasureOffKey)) || (!MeasuringOn && KeyDown(MeasureOnKey))) {
         measuringSwitched_ = true;
-        Form1->MenuMoveLengthClick();
+        mainForm->MenuMeasureDistanceClick();
     }
 }
 
-void TForm2::ShowDistance(forms::Point pointer) {
-    LblMoveLength.SetCaption(std::to_string(locator::RoundHalfEven(MoveLength)));
-    LblMoveLength.SetVisible(true);
-    const int side = LblMoveLength.Width() + 50;
+void MarkerForm::ShowDistance(forms::Point pointer) {
+    LblDistance.SetCaption(std::to_string(locator::RoundHalfEven(DistanceTotal)));
+    LblDistance.SetVisible(true);
+    const int side = LblDistance.Width() + 50;
     const forms::Point topLeft =
         locator::PlaceMarker({side, side}, pointer, App().System().MonitorBounds(pointer));
     SetBounds({topLeft.x, topLeft.y, side, side});
@@ -188,38 +189,38 @@ void TForm2::ShowDistance(forms::Point pointer) {
     MakeTopmostNoActivate();
 }
 
-void TForm2::StartFlash() {
-    TenmetuNow = true;
+void MarkerForm::StartFlash() {
+    FlashRunning = true;
     ShowPosition();
 }
 
-void TForm2::EndFlash(forms::Point pointer) {
-    TenmetuNow = false;
-    TenmetuStartTick = 0;
+void MarkerForm::EndFlash(forms::Point pointer) {
+    FlashRunning = false;
+    FlashStartTick = 0;
     SetColor(forms::clBlack);
-    LblMoveLength.SetVisible(false);
-    if (MoveLengthOn) {
-        MoveLength += Distance(pointer, LastPos);
-        if (MoveLength > locator::kMoveLengthResetBound) MoveLength = 0.0f;
+    LblDistance.SetVisible(false);
+    if (MeasuringOn) {
+        DistanceTotal += Distance(pointer, LastPos);
+        if (DistanceTotal > locator::kDistanceResetBound) DistanceTotal = 0.0f;
     }
     LastPos = pointer;
     LastMoveTick = App().System().Ticks();
 }
 
-void TForm2::ColourFlash() {
-    if (!TenmetuNow) return;
-    const auto colour = locator::FlashColor(locator::TickDistance(App().System().Ticks(), TenmetuStartTick));
+void MarkerForm::ColourFlash() {
+    if (!FlashRunning) return;
+    const auto colour = locator::FlashColor(locator::TickDistance(App().System().Ticks(), FlashStartTick));
     if (colour) SetColor(*colour);
 }
 
-void TForm2::ResetDistanceOnEscape() {
-    if (MoveLengthOn && KeyDown(platform::Key::Escape)) {
-        MoveLength = 0.0f;
-        LblMoveLength.SetCaption("0");
+void MarkerForm::ResetDistanceOnEscape() {
+    if (MeasuringOn && KeyDown(platform::Key::Escape)) {
+        DistanceTotal = 0.0f;
+        LblDistance.SetCaption("0");
     }
 }
 
-void TForm2::PaceAfterPoll(const locator::PollOutcome& outcome) {
+void MarkerForm::PaceAfterPoll(const locator::PollOutcome& outcome) {
     platform::Platform& system = App().System();
     const auto remaining = locator::TimeToNextPoll(LastPollTick, system.Ticks());
     if (pacing_ == PacingMode::SleepAndSpin) {
@@ -245,7 +246,7 @@ void TForm2::PaceAfterPoll(const locator::PollOutcome& outcome) {
 }
 
 // Motion is watched at rest only, and trusted to wake the loop once seen reported for a real move.
-locator::NextPoll TForm2::NextPollAfter(const locator::PollOutcome& outcome) {
+locator::NextPoll MarkerForm::NextPollAfter(const locator::PollOutcome& outcome) {
     platform::Platform& system = App().System();
     const bool atRest = locator::AtRest(outcome);
     if (atRest != watchingMotion_) {

@@ -19,21 +19,21 @@ enum class PacingMode {
 
 // The marker window beside the pointer, the home of the live settings, and the poll that makes the
 // marker flash and measures the pointer's travel.
-class TForm2 : public forms::Form, public settings::LiveSettings {
+class MarkerForm : public forms::Form, public settings::LiveSettings {
   public:
-    TForm2(forms::Application& app, PacingMode pacing = PacingMode::WaitForInputOrPoll);
+    MarkerForm(forms::Application& app, PacingMode pacing = PacingMode::WaitForInputOrPoll);
 
     forms::Point LastPos;
-    float MoveLength = 0.0f;
+    float DistanceTotal = 0.0f;
 
-    forms::Label LblMoveLength;
+    forms::Label LblDistance;
 
     void FormCreate();
     void ShowPosition();
-    void ApplicationEvents1Idle(bool& done);
+    void PollOnIdle(bool& done);
     float Distance(forms::Point p, forms::Point q) const;
 
-    bool Flashing() const { return TenmetuNow; }
+    bool Flashing() const { return FlashRunning; }
 
   private:
     forms::Point PointerOrScreenCorner();
@@ -53,8 +53,8 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     bool PollSetUp = false;
     std::uint32_t LastPollTick = 0;
     std::uint32_t LastMoveTick = 0;
-    std::uint32_t TenmetuStartTick = 0;
-    bool TenmetuNow = false;
+    std::uint32_t FlashStartTick = 0;
+    bool FlashRunning = false;
     platform::KeySet pressedSinceLastPoll_;
     // Of the poll under way: a key it read is held down; it switched measuring.
     bool keyHeldSeen_ = false;
@@ -71,4 +71,4 @@ class TForm2 : public forms::Form, public settings::LiveSettings {
     void WaitForDecidedPoll(std::uint32_t now);
 };
 
-extern TForm2* Form2;
+extern MarkerForm* markerForm;

@@ -5,23 +5,23 @@
 #include "forms/form.h"
 
 // The settings dialog: the idle time and the three function keys.
-class TForm4 : public forms::Form {
+class SettingsDialog : public forms::Form {
   public:
-    explicit TForm4(forms::Application& app);
+    explicit SettingsDialog(forms::Application& app);
 
-    forms::Label LblSetteiTime;
-    forms::Label Label1;
-    forms::TrackBar TrackBar1;
-    forms::RadioGroup RadioGroupTenmetuKey;
+    forms::Label LblIdleTime;
+    forms::Label LblIdleTimePrompt;
+    forms::TrackBar TrackBarIdleTime;
+    forms::RadioGroup RadioGroupShowKey;
     forms::Button BtnOK;
     forms::Button BtnCancel;
-    forms::RadioGroup RadioGroupGetLengthONKey;
-    forms::RadioGroup RadioGroupGetLengthOFFKey;
+    forms::RadioGroup RadioGroupMeasureOnKey;
+    forms::RadioGroup RadioGroupMeasureOffKey;
 
     void FormCreate();
     void FormShow();
-    void TrackBar1Change();
-    void RadioGroupTenmetuKeyClick();
+    void TrackBarIdleTimeChange();
+    void RadioGroupKeysClick();
     void BtnOKClick();
     void BtnCancelClick();
     void FormCloseQuery(bool& canClose);
@@ -37,4 +37,4 @@ class TForm4 : public forms::Form {
     bool Shown = false;
 };
 
-extern TForm4* Form4;
+extern SettingsDialog* settingsDialog;
