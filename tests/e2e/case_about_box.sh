@@ -27,12 +27,6 @@ client_origin() {
     [ -n "${CH:-}" ] || { echo "cannot read: $r"; return 1; }
 }
 
-# count_colour FILE COLOUR X Y W H : how many pixels of exactly COLOUR lie in the rectangle.
-count_colour() {
-    convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -fill black +opaque "$2" -fill white -opaque "$2" \
-        -colorspace Gray -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
-}
-
 # control_rect KIND WHICH : "X Y W H" (screen) of a control from wininspect dump: "label TEXT" (the label
 # whose text is TEXT), "label-prefix TEXT" (whose text begins with TEXT) or "image N" (the Nth picture).
 control_rect() {

@@ -57,16 +57,7 @@ check "a one-pixel move ends the flash within 150 ms" flash_ends_within "$series
 sleep 10
 tap F3
 check "F3 after a long rest switches measuring on" wait_settings UseMoveLength Enable 1 3
-yellow_label() {
-    local shot=$E2E_SHOTS/rest-label.png n
-    sleep 0.5
-    screenshot "$shot"
-    n=$(convert "$shot" -crop "40x14+421+340" +repage -fill black +opaque 'rgb(255,255,0)' -colorspace Gray \
-        -threshold 0 -format '%[fx:round(mean*w*h)]' info:)
-    echo "$n yellow pixels at pointer + (20,40)"
-    [ "${n:-0}" -gt 20 ]
-}
-check "and the label shows beside the resting pointer" yellow_label
+check "and the label shows beside the resting pointer" yellow_label_at 421 340
 
 kill_apps
 # The program runs on inside the desktop after its launcher ended: end the whole Wine session.

@@ -799,3 +799,19 @@ wait_box_gone() {
     echo "a message box titled $1 is still shown"
     return 1
 }
+
+# count_colour PNG COLOUR X Y W H : how many pixels of that rectangle have exactly that colour.
+count_colour() {
+    convert "$1" -crop "${5}x${6}+${3}+${4}" +repage -fill black +opaque "$2" -fill white -opaque "$2" \
+        -colorspace Gray -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# yellow_label_at X Y : the distance label's yellow shows in the 40x14 area at X,Y of the screen.
+yellow_label_at() {
+    local shot=$E2E_SHOTS/label-$1-$2.png n
+    sleep 0.5
+    screenshot "$shot"
+    n=$(count_colour "$shot" 'rgb(255,255,0)' "$1" "$2" 40 14)
+    echo "$n yellow pixels at $1,$2"
+    [ "${n:-0}" -gt 20 ]
+}
