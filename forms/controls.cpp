@@ -7,7 +7,13 @@
 namespace forms {
 
 Control::Control(Form& parent, Rect bounds, Font font)
-    : bounds_(bounds), parent_(parent), font_(std::move(font)) {}
+    : bounds_(bounds), parent_(parent), font_(std::move(font)) {
+    parent_.Adopt(*this);
+}
+
+Control::~Control() {
+    parent_.Release(*this);
+}
 
 void Control::SetBounds(Rect bounds) {
     if (bounds == bounds_) return;
@@ -18,6 +24,7 @@ void Control::SetBounds(Rect bounds) {
 void Control::SetVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
+    if (visible && parent_.Visible()) ComingIntoSight();
     Notify(Prop::Visible);
 }
 
@@ -39,17 +46,27 @@ Label::Label(Form& parent, Rect bounds, Font font, std::string caption, Color ba
     auto peer = parent.App().Kit().CreateLabelPeer(*this);
     labelPeer_ = peer.get();
     Attach(std::move(peer));
-    FitToText();
 }
 
 void Label::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
-    FitToText();
+    fitted_ = false;
+    if (InSight()) FitToText();
     Notify(Prop::Caption);
 }
 
+int Label::Width() {
+    if (!fitted_) FitToText();
+    return bounds_.width;
+}
+
+void Label::ComingIntoSight() {
+    if (!fitted_) FitToText();
+}
+
 void Label::FitToText() {
+    fitted_ = true;
     const Size size = labelPeer_->MeasureText();
     if (size.width == bounds_.width && size.height == bounds_.height) return;
     bounds_.width = size.width;

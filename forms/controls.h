@@ -15,7 +15,7 @@ namespace forms {
 class Control {
   public:
     Control(Form& parent, Rect bounds, Font font);
-    virtual ~Control() = default;
+    virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
@@ -29,6 +29,10 @@ class Control {
     void SetVisible(bool visible);
     const Font& ControlFont() const { return font_; }
     void SetFontColor(Color color);
+
+    // Called just before a visible control comes into sight: its form being shown, or the control
+    // made visible on a visible form.
+    virtual void ComingIntoSight() {}
 
   protected:
     void Attach(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
@@ -47,7 +51,9 @@ class Control {
     std::unique_ptr<Peer> peer_;
 };
 
-// A text label. With auto size its width and height follow its caption, the left edge fixed.
+// A text label. With auto size its width and height follow its caption, the left edge fixed. The
+// caption is measured only when its size is needed: as the label comes into sight, when the width
+// is asked for, or at once while it is in sight. A program whose text stays hidden loads no font.
 class Label : public Control {
   public:
     Label(Form& parent, Rect bounds, Font font, std::string caption, Color background, bool opaque = true);
@@ -58,6 +64,8 @@ class Label : public Control {
     bool Opaque() const { return opaque_; }
     // The colour behind the caption: its own when opaque, the form's otherwise.
     Color PaintColor() const { return opaque_ ? background_ : Parent().BackColor(); }
+    // The caption's width, measured now if it has not been yet.
+    int Width();
 
     std::function<void()> OnClick;
     std::function<void(Point)> OnMouseMove;
@@ -65,9 +73,13 @@ class Label : public Control {
     void UserClick();
     void UserMouseMove(Point at);
 
+    void ComingIntoSight() override;
+
   private:
+    bool InSight() const { return Visible() && Parent().Visible(); }
     void FitToText();
 
+    bool fitted_ = false;
     std::string caption_;
     Color background_;
     bool opaque_;

@@ -1,6 +1,9 @@
 #include "forms/form.h"
 
+#include <algorithm>
+
 #include "forms/application.h"
+#include "forms/controls.h"
 
 namespace forms {
 
@@ -74,9 +77,15 @@ void Form::Show() {
         bounds_.top = centre.y;
         peer_->Changed(Prop::Bounds);
     }
+    for (Control* control : controls_)
+        if (control->Visible()) control->ComingIntoSight();
     everShown_ = true;
     visible_ = true;
     peer_->Changed(Prop::Visible);
+}
+
+void Form::Release(Control& control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
 }
 
 void Form::Hide() {

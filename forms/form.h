@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/geometry.h"
 #include "forms/peers.h"
@@ -11,6 +12,7 @@
 namespace forms {
 
 class Application;
+class Control;
 
 enum class BorderStyle { None, Dialog, Sizeable };
 
@@ -95,6 +97,10 @@ class Form {
     void UserMoved(Point topLeft);
 
   private:
+    friend class Control;  // adopts and releases itself
+    void Adopt(Control& control) { controls_.push_back(&control); }
+    void Release(Control& control);
+
     Application& app_;
     bool main_;
     FormDesign design_;
@@ -106,6 +112,7 @@ class Form {
     bool everShown_ = false;
     std::optional<Size> region_;
     std::unique_ptr<FormPeer> peer_;
+    std::vector<Control*> controls_;  // in the order they were made
 };
 
 }  // namespace forms

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <algorithm>
+#include <utility>
 
 #include "backends/qt/peer_form.h"
 
@@ -140,9 +141,17 @@ void TrackBarPeer::Changed(forms::Prop what) {
     }
 }
 
+RadioBox::RadioBox(QWidget* parent, std::function<void()> firstShown)
+    : QGroupBox(parent), firstShown_(std::move(firstShown)) {}
+
+void RadioBox::showEvent(QShowEvent* event) {
+    if (firstShown_) std::exchange(firstShown_, nullptr)();
+    QGroupBox::showEvent(event);
+}
+
 RadioGroupPeer::RadioGroupPeer(FormWidget& parent, forms::RadioGroup& group)
     : group_(group),
-      box_(std::make_unique<QGroupBox>(ToQString(group.Caption()), parent.Widget())),
+      box_(std::make_unique<RadioBox>(parent.Widget(), [this] { FirstShown(); })),
       buttons_(std::make_unique<QButtonGroup>()) {
     box_->setFont(parent.FontFor(group.ControlFont()));
     SetTextColor(*box_, group.ControlFont().color);
@@ -151,7 +160,7 @@ RadioGroupPeer::RadioGroupPeer(FormWidget& parent, forms::RadioGroup& group)
         auto* button = new QRadioButton(ToQString(item), box_.get());  // owned by the box
         buttons_->addButton(button, id++);
     }
-    Layout();
+    Place(*box_, group.Bounds());
     ShowChecked();
     box_->setVisible(group.Visible());
     // Reported when the click leaves the button checked; the component decides whether the selection moved.
@@ -162,9 +171,16 @@ RadioGroupPeer::RadioGroupPeer(FormWidget& parent, forms::RadioGroup& group)
 
 RadioGroupPeer::~RadioGroupPeer() = default;
 
+void RadioGroupPeer::FirstShown() {
+    shown_ = true;
+    box_->setTitle(ToQString(group_.Caption()));
+    Layout();
+}
+
 void RadioGroupPeer::Layout() {
     const forms::Rect& box = group_.Bounds();
     Place(*box_, box);
+    if (!shown_) return;
     const auto places = group_.ItemPlaces(QFontMetrics(box_->font()).height());
     for (std::size_t item = 0; item < places.size(); ++item) {
         const forms::Rect& place = places[item];
@@ -196,7 +212,7 @@ void RadioGroupPeer::Changed(forms::Prop what) {
             box_->setVisible(group_.Visible());
             break;
         case forms::Prop::Caption:
-            box_->setTitle(ToQString(group_.Caption()));
+            if (shown_) box_->setTitle(ToQString(group_.Caption()));
             break;
         default:
             break;

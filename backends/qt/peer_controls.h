@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QGroupBox>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include "forms/peers.h"
 
 class QButtonGroup;
-class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -57,6 +58,19 @@ class TrackBarPeer final : public forms::Peer {
     std::unique_ptr<QSlider> slider_;
 };
 
+// A radio group's box, telling when it is first shown.
+class RadioBox final : public QGroupBox {
+  public:
+    RadioBox(QWidget* parent, std::function<void()> firstShown);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    std::function<void()> firstShown_;
+};
+
+// The title and the buttons' places need the font, so they wait until the box is first shown.
 class RadioGroupPeer final : public forms::Peer {
   public:
     RadioGroupPeer(FormWidget& parent, forms::RadioGroup& group);
@@ -64,11 +78,13 @@ class RadioGroupPeer final : public forms::Peer {
     void Changed(forms::Prop what) override;
 
   private:
+    void FirstShown();
     void Layout();
     void ShowChecked();
 
     forms::RadioGroup& group_;
-    std::unique_ptr<QGroupBox> box_;
+    bool shown_ = false;
+    std::unique_ptr<RadioBox> box_;
     std::unique_ptr<QButtonGroup> buttons_;
 };
 

@@ -35,6 +35,7 @@ TEST_F(ProgramTest, StartsWithDefaultsAndWritesNothingWithoutSettingsFile) {
     EXPECT_FALSE(markerForm->LblDistance.Visible());
     EXPECT_EQ(markerForm->LblDistance.Caption(), "0");
     EXPECT_TRUE(kit.boxes.empty());
+    EXPECT_EQ(kit.textMeasurements, 0) << "no text in sight, no font needed";
 
     RunFor(1000);
     EXPECT_FALSE(DataFolderExists());

@@ -75,6 +75,7 @@ class FakeLabelPeer : public forms::LabelPeer {
     FakeLabelPeer(FakeToolkit& kit, forms::Label& label) : kit_(kit), label_(label) {}
     void Changed(forms::Prop what) override { kit_.Report(&label_, PropName(what)); }
     forms::Size MeasureText() override {
+        ++kit_.textMeasurements;
         const forms::Font& font = label_.ControlFont();
         int width = 0;
         for (unsigned char c : label_.Caption()) {

@@ -188,6 +188,7 @@ class FakeToolkit : public forms::Toolkit {
     std::vector<std::string> HeardBy(const void* component) const;
     bool trayIconShown = false;
     int trayIconAdds = 0;
+    int textMeasurements = 0;  // a real backend loads a font for the first
 
   private:
     FakeSystem& system_;

@@ -189,12 +189,53 @@ TEST_F(ComponentTest, PeersHearOfEachRealChangeOnceAndOfNothingElse) {
 
 // A caption of the same width keeps the label's bounds: the peer hears of the text alone.
 TEST_F(ComponentTest, LabelCaptionOfTheSameWidthReportsNoNewBounds) {
+    sheet->Show();
     sheet->label.SetCaption("12");
     kit.peerReports.clear();
     sheet->label.SetCaption("34");
     EXPECT_EQ(kit.HeardBy(&sheet->label), std::vector<std::string>{"Caption"});
     sheet->label.SetCaption("345");
     EXPECT_EQ(kit.HeardBy(&sheet->label), (std::vector<std::string>{"Caption", "Bounds", "Caption"}));
+}
+
+// Measuring a caption loads a font, so a label is measured only when its size is needed: as it comes
+// into sight (before its peer hears that it shows), when its width is asked for, or at once while it
+// is in sight.
+TEST_F(ComponentTest, ALabelIsMeasuredOnlyWhenItsSizeIsNeeded) {
+    forms::Label& label = sheet->label;  // the fake measures 6 pixels a digit
+    EXPECT_EQ(kit.textMeasurements, 0);
+    label.SetCaption("12345");
+    label.SetVisible(false);
+    sheet->Show();
+    EXPECT_EQ(kit.textMeasurements, 0) << "hidden on a form being shown";
+    EXPECT_EQ(label.Bounds().width, 0);
+
+    kit.peerReports.clear();
+    label.SetVisible(true);
+    EXPECT_EQ(kit.textMeasurements, 1);
+    EXPECT_EQ(kit.HeardBy(&label), (std::vector<std::string>{"Bounds", "Visible"}));
+    EXPECT_EQ(label.Bounds().width, 30);
+
+    label.SetCaption("1");
+    EXPECT_EQ(kit.textMeasurements, 2) << "in sight";
+    EXPECT_EQ(label.Bounds().width, 6);
+
+    sheet->Hide();
+    kit.peerReports.clear();
+    label.SetCaption("123");
+    label.SetCaption("12");
+    EXPECT_EQ(kit.textMeasurements, 2) << "out of sight";
+    EXPECT_EQ(label.Width(), 12);
+    EXPECT_EQ(label.Width(), 12);
+    EXPECT_EQ(kit.textMeasurements, 3) << "once for the width";
+    EXPECT_EQ(kit.HeardBy(&label), (std::vector<std::string>{"Caption", "Caption", "Bounds"}));
+
+    label.SetCaption("1234");
+    kit.peerReports.clear();
+    sheet->Show();
+    EXPECT_EQ(kit.textMeasurements, 4);
+    EXPECT_EQ(kit.HeardBy(&label), std::vector<std::string>{"Bounds"});
+    EXPECT_EQ(kit.peerReports.back().what, "Visible") << "the form shows after its label has its size";
 }
 
 // A native slider may report a position outside the program's range; it is clamped, and the peer is
