@@ -11,7 +11,7 @@ packages=(
     wine64 xvfb xdotool imagemagick x11-utils
     locales fonts-ipafont-gothic python3
     nsis unzip
-    qt6-base-dev qt6-translations-l10n libx11-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev libxss-dev
+    qt6-base-dev qt6-translations-l10n libx11-dev libxcb1-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev libxss-dev
     openbox trayer xterm x11-xserver-utils dbus-daemon dbus-bin desktop-file-utils lintian file dpkg-dev
     tigervnc-standalone-server
 )

@@ -77,6 +77,10 @@ FormWidget::FormWidget(QtToolkit& toolkit, forms::Form& form)
         window_->setAttribute(Qt::WA_X11DoNotAcceptFocus);
     }
     ApplyBounds();
+    if (kind_ == FormKind::Marker) {
+        surface_ = MarkerSurface::Create(static_cast<std::uint32_t>(window_->winId()), window_->size());
+        PaintMarker();
+    }
 }
 
 FormWidget::~FormWidget() {
@@ -112,7 +116,11 @@ void FormWidget::Changed(forms::Prop what) {
             ApplyVisible();
             break;
         case forms::Prop::BackColor:
-            if (kind_ == FormKind::Marker) ApplyShape();
+            if (kind_ == FormKind::Marker) {
+                ApplyShape();
+                PaintMarker();
+                break;
+            }
             window_->update();
             break;
         case forms::Prop::Cursor:
@@ -131,7 +139,10 @@ void FormWidget::ApplyBounds() {
     } else {
         window_->resize(bounds.width, bounds.height);
     }
-    if (kind_ == FormKind::Marker) ApplyShape();
+    if (kind_ == FormKind::Marker) {
+        if (surface_) surface_->Resize(window_->size());
+        ApplyShape();
+    }
 }
 
 void FormWidget::ApplyVisible() {
@@ -162,9 +173,7 @@ void FormWidget::ApplyVisible() {
 // because an empty mask would mean no mask. Nor is it shown while the session is away: X would let it
 // stand above a screen saver or lock screen.
 void FormWidget::ApplyShape() {
-    const QRect all = window_->rect();
-    const QRegion outline =
-        ellipse_ ? QRegion(QRect(QPoint(0, 0), *ellipse_), QRegion::Ellipse) : QRegion(all);
+    const QRegion& outline = Outline();
     QRegion shown;
     if (form_.BackColor() != forms::clBlack) {
         shown = outline;
@@ -181,8 +190,39 @@ void FormWidget::ApplyShape() {
     if (!window_->isVisible()) window_->show();
 }
 
+const QRegion& FormWidget::Outline() {
+    const QSize windowSize = window_->size();
+    if (outline_.isEmpty() || ellipse_ != outlineEllipse_ || windowSize != outlineWindowSize_) {
+        outline_ = ellipse_ ? QRegion(QRect(QPoint(0, 0), *ellipse_), QRegion::Ellipse)
+                            : QRegion(QRect(QPoint(0, 0), windowSize));
+        outlineEllipse_ = ellipse_;
+        outlineWindowSize_ = windowSize;
+    }
+    return outline_;
+}
+
 void FormWidget::ChildChanged() {
-    if (kind_ == FormKind::Marker) ApplyShape();
+    if (kind_ != FormKind::Marker) return;
+    ApplyShape();
+    PaintMarker();
+}
+
+bool FormWidget::ShowsChildren() const {
+    for (const QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(window_.get())) return true;
+    }
+    return false;
+}
+
+// A plain colour is the server's to fill; with the distance label on it, Qt paints the lot, at once,
+// since a later update would wake the loop once more to paint.
+void FormWidget::PaintMarker() {
+    if (surface_ && !ShowsChildren()) {
+        surface_->Fill(form_.BackColor());
+        return;
+    }
+    if (surface_) surface_->Hide();
+    if (window_->isVisible()) window_->repaint();
 }
 
 void FormWidget::SessionChanged() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QFont>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
+#include "backends/qt/marker_surface.h"
 #include "forms/form.h"
 #include "forms/peers.h"
 
@@ -61,13 +63,22 @@ class FormWidget final : public forms::FormPeer {
     void ApplyBounds();
     void ApplyVisible();
     void ApplyShape();
+    const QRegion& Outline();
+    bool ShowsChildren() const;
+    void PaintMarker();
     void ApplyCursor();
 
     QtToolkit& toolkit_;
     forms::Form& form_;
     FormKind kind_;
     std::unique_ptr<FormWindow> window_;
+    std::unique_ptr<MarkerSurface> surface_;  // the marker's flash colour, where the server can fill it
     std::optional<QSize> ellipse_;
+    // The outline is made again only when its ellipse or the window's size changed: the flash
+    // reshapes the marker at every colour, and an ellipse region is costly to build and to compare.
+    QRegion outline_;
+    std::optional<QSize> outlineEllipse_;
+    QSize outlineWindowSize_;
 };
 
 }  // namespace qt

@@ -65,14 +65,14 @@ void X11Events::WatchMotion(bool on) {
 }
 
 bool X11Events::TakeMotion() {
-    Drain();
+    TakeQueued();
     const bool moved = motion_;
     motion_ = false;
     return moved;
 }
 
 bool X11Events::InputWaiting() {
-    Drain();
+    TakeQueued();
     return pressed_ != 0 || motion_ || cursorChanged_;
 }
 
@@ -151,6 +151,15 @@ int X11Events::Fd() const {
 void X11Events::Drain() {
     if (!display_) return;
     while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        Handle(event);
+    }
+}
+
+void X11Events::TakeQueued() {
+    if (!display_) return;
+    while (XEventsQueued(display_, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         Handle(event);

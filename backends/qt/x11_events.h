@@ -32,8 +32,11 @@ class X11Events {
     int Fd() const;
     // Takes in every event that has arrived.
     void Drain();
+    // Takes in the events already read from the connection, without asking it for more: whatever
+    // arrives later makes it readable and so wakes the event loop, which drains it.
+    void TakeQueued();
 
-    // The two below answer from what was taken in: the event loop drains the connection as soon as
+    // The ones below answer from what was taken in: the event loop drains the connection as soon as
     // it is readable, and TakePresses, at the start of each poll, once more.
     // Whether the key is down, by the presses and releases seen since the start.
     bool KeyDown(platform::Key key);

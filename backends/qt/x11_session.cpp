@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace qt {
@@ -15,6 +17,10 @@ struct XFreeDeleter {
     }
 };
 
+struct FreeDeleter {
+    void operator()(void* data) const { std::free(data); }
+};
+
 }  // namespace
 
 bool X11DisplayAnswers(const char* name) {
@@ -24,9 +30,37 @@ bool X11DisplayAnswers(const char* name) {
     return true;
 }
 
-X11Session::X11Session(_XDisplay* display) : display_(display) {}
+X11Session::X11Session(_XDisplay* qtDisplay) : display_(qtDisplay) {
+    int screenNumber = 0;
+    own_.reset(xcb_connect(nullptr, &screenNumber));
+    if (xcb_connection_has_error(own_.get())) {
+        own_.reset();
+        return;
+    }
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(own_.get()));
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    if (screens.rem) {
+        root_ = screens.data->root;
+    } else {
+        own_.reset();
+    }
+}
+
+void X11Session::Disconnect::operator()(xcb_connection_t* connection) const {
+    xcb_disconnect(connection);
+}
 
 std::optional<X11Session::PointerPosition> X11Session::Pointer() const {
+    if (!own_) return PointerByXlib();
+    const std::unique_ptr<xcb_query_pointer_reply_t, FreeDeleter> reply(
+        xcb_query_pointer_reply(own_.get(), xcb_query_pointer(own_.get(), root_), nullptr));
+    // The server sends keyboard map notices to every client unasked; they are dropped as they come.
+    while (xcb_generic_event_t* unasked = xcb_poll_for_queued_event(own_.get())) std::free(unasked);
+    if (!reply || !reply->same_screen) return std::nullopt;
+    return PointerPosition{reply->root_x, reply->root_y};
+}
+
+std::optional<X11Session::PointerPosition> X11Session::PointerByXlib() const {
     Window root = 0;
     Window child = 0;
     int rootX = 0;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 // Xlib's display type, declared here so that no Xlib macro (Bool, Status, None...) reaches Qt code.
 struct _XDisplay;
+struct xcb_connection_t;
 
 namespace qt {
 
@@ -11,10 +14,13 @@ namespace qt {
 bool X11DisplayAnswers(const char* name);
 
 // Reads from the X server what the poll needs: the pointer and whether it is hidden.
-// The display belongs to Qt; this only borrows it.
+// The pointer is asked on an XCB connection of its own, which selects no events: on Qt's connection
+// the reply is read by Qt's event thread, which then has to wake this one, and Xlib reads on after
+// every reply. Without a connection of its own it asks on Qt's. The cursor image, asked for only
+// after it changed, is read on Qt's display, which this borrows.
 class X11Session {
   public:
-    explicit X11Session(_XDisplay* display);
+    explicit X11Session(_XDisplay* qtDisplay);
 
     struct PointerPosition {
         int x;
@@ -28,6 +34,13 @@ class X11Session {
     std::optional<bool> PointerHidden() const;
 
   private:
+    std::optional<PointerPosition> PointerByXlib() const;
+
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const;
+    };
+    std::unique_ptr<xcb_connection_t, Disconnect> own_;
+    std::uint32_t root_ = 0;
     _XDisplay* display_;
 };
 
