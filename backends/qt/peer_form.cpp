@@ -174,14 +174,7 @@ void FormWidget::ApplyVisible() {
 // stand above a screen saver or lock screen.
 void FormWidget::ApplyShape() {
     const QRegion& outline = Outline();
-    QRegion shown;
-    if (form_.BackColor() != forms::clBlack) {
-        shown = outline;
-    } else {
-        for (const QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (child->isVisibleTo(window_.get())) shown += outline.intersected(child->geometry());
-        }
-    }
+    const QRegion shown = form_.BackColor() != forms::clBlack ? outline : outline.intersected(ChildrenArea());
     if (!form_.Visible() || shown.isEmpty() || toolkit_.SessionAway()) {
         window_->hide();
         return;
@@ -207,17 +200,18 @@ void FormWidget::ChildChanged() {
     PaintMarker();
 }
 
-bool FormWidget::ShowsChildren() const {
+QRegion FormWidget::ChildrenArea() const {
+    QRegion area;
     for (const QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisibleTo(window_.get())) return true;
+        if (child->isVisibleTo(window_.get())) area += child->geometry();
     }
-    return false;
+    return area;
 }
 
 // A plain colour is the server's to fill; with the distance label on it, Qt paints the lot, at once,
 // since a later update would wake the loop once more to paint.
 void FormWidget::PaintMarker() {
-    if (surface_ && !ShowsChildren()) {
+    if (surface_ && ChildrenArea().isEmpty()) {
         surface_->Fill(form_.BackColor());
         return;
     }

@@ -64,7 +64,7 @@ class FormWidget final : public forms::FormPeer {
     void ApplyVisible();
     void ApplyShape();
     const QRegion& Outline();
-    bool ShowsChildren() const;
+    QRegion ChildrenArea() const;  // where the visible children are
     void PaintMarker();
     void ApplyCursor();
 
