@@ -3,10 +3,13 @@
 #   program at rest      the idle flash 10 minutes away, the pointer still (after a few moves that
 #                        the program sees reported, so that it trusts motion to wake it)
 #   program flashing     Time=0: the marker flashes all along
-#   program, hidden      the pointer hidden at rest (a window with a blank cursor under it; Linux only)
+#   program, hidden      the pointer hidden at rest (Linux: a window with a blank cursor under it;
+#                        Wine: a window over the desktop in the foreground with ShowCursor(FALSE),
+#                        bench/win32/hidden_pointer.cpp)
 #   bare 100 ms poll     a loop that reads the pointer and the keys every 100 ms (bench/linux/bare_poll.c,
 #                        bench/win32/bare_loop.cpp)
-#   waiting loop         a process that only waits (Linux: sleep; Wine: notepad in its message loop)
+#   waiting loop         a process that only waits (Linux: sleep; Wine: bench/win32/waiting_loop.cpp,
+#                        which only waits in GetMessage)
 # The baselines run all along; the program's cases one after the other. The Windows build runs inside
 # a Wine virtual desktop, where pointer motion reaches a program in the background.
 # Figures per minute, from /proc/PID/task/*/schedstat: CPU time and times put on a CPU (all threads);
@@ -82,6 +85,7 @@ wine_part() (
     . "$root/tests/e2e/lib.sh"
     export QM_EXE=$root/build/win64/backends/win32/Quillmark.exe
     bare=$root/build/win64/bench/win32/quillmark_probe_bare.exe
+    helpers=$root/build/win64/bench/win32/quillmark_bench_
     work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-rest-bench-wine.XXXXXX")
     trap 'kill_apps; "$E2E_WINE64" wineboot -k >/dev/null 2>&1; remove_prefix; stop_display; rm -rf "$work"' EXIT
     e2e_init "$work"
@@ -89,7 +93,7 @@ wine_part() (
     make_template || exit 1
     new_prefix bench || exit 1
     install_app || exit 1
-    cp "$bare" "$(win_to_unix "$QM_INSTALL_WIN")/"
+    cp "$bare" "${helpers}waiting_loop.exe" "${helpers}hidden_pointer.exe" "$(win_to_unix "$QM_INSTALL_WIN")/"
     process_named() {
         local p
         for p in $(pgrep -x "$1"); do
@@ -106,22 +110,30 @@ wine_part() (
     QM_BENCH_SECONDS=$((seconds * 3 + 30)) QM_BENCH_MESSAGES=0 QM_BENCH_LOG='C:\bare.log' \
         in_desktop bare "$QM_INSTALL_WIN\\quillmark_probe_bare.exe"
     bare_pid=$(wait_process quillmark_probe) || { echo "no bare loop" >&2; exit 1; }
-    in_desktop waiting notepad.exe
-    waiting_pid=$(wait_process notepad.exe) || { echo "no notepad" >&2; exit 1; }
+    in_desktop waiting "$QM_INSTALL_WIN\\quillmark_bench_waiting_loop.exe"
+    waiting_pid=$(wait_process quillmark_bench) || { echo "no waiting loop" >&2; exit 1; }
     sleep 3
-    baseline wine "bare 100 ms poll" "$bare_pid" 2 &
+    baseline wine "bare 100 ms poll" "$bare_pid" 3 &
     baselines=$!
-    baseline wine "waiting loop" "$waiting_pid" 2 &
+    baseline wine "waiting loop" "$waiting_pid" 3 &
     baselines="$baselines $!"
-    for case in rest flashing; do
+    for case in rest flashing hidden; do
         [ "$case" = flashing ] && write_settings '[TimeTenmetu]\r\nTime=0\r\n' || write_settings '[TimeTenmetu]\r\nTime=600\r\n'
         in_desktop app "$QM_APP"
         pid=$(wait_process Quillmark.exe) || { echo "no program" >&2; exit 1; }
         sleep 4
         for i in 1 2 3 4 5; do xdotool mousemove $((300 + 20 * i)) 300; sleep 0.15; done
+        hidden_pid=
+        if [ "$case" = hidden ]; then
+            in_desktop hidden "$QM_INSTALL_WIN\\quillmark_bench_hidden_pointer.exe"
+            sleep 2
+            for p in $(pgrep -x quillmark_bench); do [ "$p" != "$waiting_pid" ] && hidden_pid=$p; done
+            [ -n "$hidden_pid" ] || { echo "no hidden pointer window" >&2; exit 1; }
+        fi
         sleep 2
         measure wine "program, $case" "$pid"
         kill "$pid" 2>/dev/null
+        [ -n "$hidden_pid" ] && kill "$hidden_pid" 2>/dev/null
         sleep 2
     done
     # shellcheck disable=SC2086
