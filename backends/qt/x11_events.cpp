@@ -225,7 +225,7 @@ bool X11Events::KeyDown(platform::Key key) {
 }
 
 platform::KeySet X11Events::TakePresses() {
-    Drain();
+    TakeQueued();
     platform::KeySet presses;
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         if ((pressed_ >> slot) & 1) presses.Add(kKeySyms[slot].key);

@@ -37,7 +37,7 @@ class X11Events {
     void TakeQueued();
 
     // The ones below answer from what was taken in: the event loop drains the connection as soon as
-    // it is readable, and TakePresses, at the start of each poll, once more.
+    // it is readable, so a poll needs no read of its own.
     // Whether the key is down, by the presses and releases seen since the start.
     bool KeyDown(platform::Key key);
     // The keys pressed since the last call (a held key's auto-repeat adds nothing); empties the set.
