@@ -77,10 +77,7 @@ FormWidget::FormWidget(QtToolkit& toolkit, forms::Form& form)
         window_->setAttribute(Qt::WA_X11DoNotAcceptFocus);
     }
     ApplyBounds();
-    if (kind_ == FormKind::Marker) {
-        surface_ = MarkerSurface::Create(static_cast<std::uint32_t>(window_->winId()), window_->size());
-        PaintMarker();
-    }
+    if (kind_ == FormKind::Marker) PaintMarker();
 }
 
 FormWidget::~FormWidget() {
@@ -211,6 +208,14 @@ QRegion FormWidget::ChildrenArea() const {
 // A plain colour is the server's to fill; with the distance label on it, Qt paints the lot, at once,
 // since a later update would wake the loop once more to paint.
 void FormWidget::PaintMarker() {
+    // Made with the window, and made again should Qt ever make the window anew (its children went
+    // with the old one).
+    const auto window = static_cast<std::uint32_t>(window_->winId());
+    if (window != surfaceParent_) {
+        surface_.reset();
+        surface_ = MarkerSurface::Create(window, window_->size());
+        surfaceParent_ = window;
+    }
     if (surface_ && ChildrenArea().isEmpty()) {
         surface_->Fill(form_.BackColor());
         return;
