@@ -30,11 +30,12 @@ class Control {
     const Font& ControlFont() const { return font_; }
     void SetFontColor(Color color);
 
+  protected:
+    friend class Form;  // tells its visible controls as it is about to show
     // Called just before a visible control comes into sight: its form being shown, or the control
     // made visible on a visible form.
     virtual void ComingIntoSight() {}
 
-  protected:
     void Attach(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
     void Notify(Prop what) {
         if (peer_) peer_->Changed(what);
@@ -73,9 +74,8 @@ class Label : public Control {
     void UserClick();
     void UserMouseMove(Point at);
 
-    void ComingIntoSight() override;
-
   private:
+    void ComingIntoSight() override;
     bool InSight() const { return Visible() && Parent().Visible(); }
     void FitToText();
 
