@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <qguiapplication_platform.h>
