@@ -8,13 +8,11 @@
 #include <cstdlib>
 #include <qguiapplication_platform.h>
 
+#include "backends/qt/x_deleters.h"
+
 namespace qt {
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
 
 const xcb_visualtype_t* FindVisual(xcb_connection_t* connection, xcb_visualid_t id) {
     for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem; xcb_screen_next(&screens)) {
@@ -41,7 +39,7 @@ std::unique_ptr<MarkerSurface> MarkerSurface::Create(std::uint32_t parentWindow,
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection || parentWindow == 0) return nullptr;
-    const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> attributes(xcb_get_window_attributes_reply(
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeDeleter> attributes(xcb_get_window_attributes_reply(
         connection, xcb_get_window_attributes(connection, parentWindow), nullptr));
     if (!attributes) return nullptr;
     const xcb_visualtype_t* visual = FindVisual(connection, attributes->visual);

@@ -8,15 +8,11 @@
 
 #include <memory>
 
+#include "backends/qt/x_deleters.h"
+
 namespace qt {
 
 namespace {
-
-struct XFreeDeleter {
-    void operator()(void* data) const {
-        if (data) XFree(data);
-    }
-};
 
 bool HasXInput21(Display* display, int& opcode) {
     int event = 0;

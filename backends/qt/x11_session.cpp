@@ -7,21 +7,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "backends/qt/x_deleters.h"
+
 namespace qt {
 
-namespace {
-
-struct XFreeDeleter {
-    void operator()(void* data) const {
-        if (data) XFree(data);
-    }
-};
-
-struct FreeDeleter {
-    void operator()(void* data) const { std::free(data); }
-};
-
-}  // namespace
+void XFreeDeleter::operator()(void* data) const {
+    if (data) XFree(data);
+}
 
 bool X11DisplayAnswers(const char* name) {
     Display* display = XOpenDisplay(name);
