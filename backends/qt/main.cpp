@@ -10,6 +10,9 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "backends/qt/helper_platform.h"
+#include "backends/qt/helper_reports.h"
+#include "backends/qt/kwin_script.h"
 #include "backends/qt/process_setup.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
@@ -26,6 +29,12 @@ bool StartedAtLogon(int argc, char** argv) {
     return false;
 }
 
+void ShowRefusalBox() {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
+                    QString::fromUtf8(qt::kNotX11Notice), QMessageBox::Ok);
+    box.exec();
+}
+
 // Tells the user why the program cannot run here: on standard error always, in a box where an X
 // display lets one show and the user started the program.
 int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
@@ -33,15 +42,40 @@ int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
     if (kind == qt::SessionKind::NoDisplay || StartedAtLogon(argc, argv) || !qt::X11DisplayAnswers(nullptr))
         return qt::kNotX11ExitCode;
     QApplication application(argc, argv);
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
-                    QString::fromUtf8(qt::kNotX11Notice), QMessageBox::Ok);
-    box.exec();
+    ShowRefusalBox();
     return qt::kNotX11ExitCode;
 }
 
-std::string DisplayName() {
-    const char* display = std::getenv("DISPLAY");
-    return display ? display : "";
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// At logon KWin may still be coming up when the autostart entry starts the program.
+constexpr int kKWinWaitAtLogonMs = 15000;
+
+// Plasma on Wayland: the windows through Xwayland, the pointer and the keys from the program's KWin
+// script, which reports to the program's own D-Bus service.
+int RunOnKWin(_XDisplay* display, bool startedAtLogon) {
+    const QString script = qt::KWinScript::FindScript(QCoreApplication::applicationFilePath());
+    if (!qt::KWinOnSessionBus(startedAtLogon ? kKWinWaitAtLogonMs : 0) || script.isEmpty()) {
+        std::fputs(qt::NotX11Message(qt::SessionKind::KdeWayland).c_str(), stderr);
+        if (!startedAtLogon) ShowRefusalBox();
+        return qt::kNotX11ExitCode;
+    }
+    // A copy already running holds the name; this one then ends at the single-instance rule, before
+    // its first poll would load the script.
+    qt::HelperReports reports;
+    reports.Publish();
+    qt::KWinScript kwin(script);
+    // The script asks for the keys when it starts, so new keys mean loading it again.
+    qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), reports,
+                              [&kwin] { kwin.Load(); });
+    qt::QtToolkit toolkit;
+    toolkit.SetSessionAway(system.SessionAway());
+    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
+    qt::ReleaseStartupMemorySoon();
+    return RunQuillmark(toolkit, system);
 }
 
 }  // namespace
@@ -49,8 +83,13 @@ std::string DisplayName() {
 int main(int argc, char** argv) {
     qt::PrepareQtEnvironment();
     qt::SessionManagerKeptOut sessionManagerKeptOut;
-    const qt::SessionKind session = qt::DetectSession();
-    if (session != qt::SessionKind::X11) return RefuseSession(session, argc, argv);
+    qt::SessionKind session = qt::DetectSession();
+    if (session == qt::SessionKind::KdeWayland && !qt::X11DisplayAnswers(nullptr)) {
+        std::fputs(qt::NotX11Message(session).c_str(), stderr);
+        return qt::kNotX11ExitCode;
+    }
+    if (session != qt::SessionKind::X11 && session != qt::SessionKind::KdeWayland)
+        return RefuseSession(session, argc, argv);
 
     QApplication application(argc, argv);
     sessionManagerKeptOut.Restore();
@@ -65,7 +104,8 @@ int main(int argc, char** argv) {
         std::fputs(qt::NotX11Message(qt::SessionKind::NoDisplay).c_str(), stderr);
         return qt::kNotX11ExitCode;
     }
-    qt::QtPlatform system(x11->display(), DisplayName());
+    if (session == qt::SessionKind::KdeWayland) return RunOnKWin(x11->display(), StartedAtLogon(argc, argv));
+    qt::QtPlatform system(x11->display(), EnvironmentValue("DISPLAY"));
     qt::QtToolkit toolkit;
     toolkit.SetSessionAway(system.SessionAway());
     system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });

@@ -1,10 +1,10 @@
 // What a helper inside the compositor sends and is sent: key names and the outputs' text.
+#include "platform/compositor_helper.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/compositor_helper.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ TEST(CompositorHelper, OutputRectsKeepOnlyWellFormedParts) {
         {"", {}},
         {"0 0 1280 800", {{0, 0, 1280, 800}}},
         {"0 0 1280 800;1280 -200 640 480", {{0, 0, 1280, 800}, {1280, -200, 640, 480}}},
-        {"0 0 0 800;1 2 3", {}},                            // no size, three numbers
+        {"0 0 0 800;1 2 3", {}},                           // no size, three numbers
         {"0 0 10 10 5;x 0 1 1;;4 4 2 2", {{4, 4, 2, 2}}},  // five numbers, a word, nothing
-        {"0  0 10 10; 0 0 10 10", {}},                      // two spaces, a leading space
-        {"0 0 99999999999 10", {}},                         // out of range
+        {"0  0 10 10; 0 0 10 10", {}},                     // two spaces, a leading space
+        {"0 0 99999999999 10", {}},                        // out of range
     };
     for (const OutputsCase& c : cases) {
         SCOPED_TRACE(c.text);
