@@ -19,6 +19,9 @@ const QString kScriptInterface = QStringLiteral("org.kde.kwin.Script");
 const QString kPluginName = QStringLiteral("quillmark-reporter");
 // KWin answers at once; a KWin that hangs must not hang the program for long.
 constexpr int kCallTimeoutMs = 3000;
+// After KWin came back: one try each 250 ms for 15 s.
+constexpr int kRetryMs = 250;
+constexpr int kRetries = 60;
 
 QDBusMessage CallKWin(const QString& path, const QString& interface, const QString& method,
                       const QList<QVariant>& arguments = {}) {
@@ -48,8 +51,19 @@ KWinScript::KWinScript(QString scriptPath)
     QObject::connect(&kwinWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
                      [this](const QString&, const QString&, const QString& newOwner) {
                          loaded_ = false;
-                         if (everLoaded_ && !newOwner.isEmpty()) Load();
+                         retry_.stop();
+                         if (everLoaded_ && !newOwner.isEmpty()) KWinCameBack();
                      });
+    retry_.setInterval(kRetryMs);
+    QObject::connect(&retry_, &QTimer::timeout, this, [this] {
+        if (Load() || --retriesLeft_ <= 0) retry_.stop();
+    });
+}
+
+void KWinScript::KWinCameBack() {
+    if (Load()) return;
+    retriesLeft_ = kRetries;
+    retry_.start();
 }
 
 KWinScript::~KWinScript() {

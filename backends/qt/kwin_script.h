@@ -3,6 +3,7 @@
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 namespace qt {
 
@@ -28,14 +29,20 @@ class KWinScript final : public QObject {
     // build folder's kwin/ beside the executable. Empty when neither exists.
     static QString FindScript(const QString& programPath);
 
-  private:
+    // Takes the script out of KWin (also one that a killed run left behind).
     void Unload();
+
+  private:
+    void KWinCameBack();
 
     QString scriptPath_;
     bool loaded_ = false;
     // Only a copy that loaded the script takes it away again: a second copy ends without touching it.
     bool everLoaded_ = false;
     QDBusServiceWatcher kwinWatcher_;
+    // KWin takes its name on the bus before its scripting answers: tried again until it does.
+    QTimer retry_;
+    int retriesLeft_ = 0;
 };
 
 // Whether KWin (org.kde.KWin) is on the session bus; waits up to waitMs for it to come.

@@ -17,6 +17,7 @@
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
 #include "backends/qt/session_check.h"
+#include "backends/qt/termination_watch.h"
 #include "platform/desktop_entry.h"
 
 namespace {
@@ -68,6 +69,9 @@ int RunOnKWin(_XDisplay* display, bool startedAtLogon) {
     qt::HelperReports reports;
     reports.Publish();
     qt::KWinScript kwin(script);
+    qt::TerminationWatch terminated([&kwin] {
+        if (kwin.Loaded()) kwin.Unload();
+    });
     // The script asks for the keys when it starts, so new keys mean loading it again.
     qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), reports,
                               [&kwin] { kwin.Load(); });
