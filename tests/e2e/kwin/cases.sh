@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The end-to-end cases of the Linux edition on a Plasma Wayland session, in one nested KWin (see
+# lib.sh for the environment it needs; run.sh sets it up). Prints PASS/FAIL lines and
+# "N passed, M failed" last.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/lib.sh"
+
+trap 'kw_stop' EXIT
+
+if ! kw_start; then
+    KW_CASE=session
+    fail "nested KWin starts with Xwayland and answers on its session bus" "$(tail -n 20 "$KW_WORK/kwin.log")"
+    echo "$KW_PASSED passed, $KW_FAILED failed"
+    exit 1
+fi
+echo "KWin $("$KW_BIN/kwin_wayland" --version 2>/dev/null | tail -1) on $KW_X, Xwayland $KW_XW, program $QM_APP"
+
+# The program starts as the autostart entry starts it at logon: no notice, the KWin script loaded once.
+case_begin start_at_logon
+new_home logon
+app_start logon --autostart
+check "KWin loads the program's script" wait_until 15 script_loaded
+check "exactly one script of the program runs" [ "$(script_count)" = 1 ]
+check "the program runs on (no notice, no refusal)" app_running logon
+check "its D-Bus service is on the session bus" bash -c "'$QDBUS' | grep -qx ' *org.example.quillmark'"
+
+# The keys come as KWin global shortcuts; each press reaches the program, which writes the setting.
+case_begin measuring_keys
+pointer_to 300 300
+key F3
+check "F3 switches measuring on (Settei.ini)" wait_until 5 setting_is UseMoveLength Enable 1
+key F4
+check "F4 switches it off again" wait_until 5 setting_is UseMoveLength Enable 0
+
+# Esc is taken from other programs only while measuring is on; the keys of ours always.
+case_begin escape_key
+(DISPLAY=$KW_XW exec xev -event keyboard >"$KW_WORK/xev.log" 2>&1) &
+xev_pid=$!
+sleep 2
+key Escape
+check "with measuring off Esc reaches the program in front" wait_until 3 grep -q Escape "$KW_WORK/xev.log"
+key F3
+wait_until 5 setting_is UseMoveLength Enable 1
+sleep 1
+before=$(grep -c 'KeyPress' "$KW_WORK/xev.log")
+key Escape
+sleep 1
+check "with measuring on it does not" [ "$(grep -c 'KeyPress' "$KW_WORK/xev.log")" = "$before" ]
+check "F3 itself never reached it" bash -c "! grep -q 'F3' '$KW_WORK/xev.log'"
+key F4
+wait_until 5 setting_is UseMoveLength Enable 0
+sleep 1
+key Escape
+check "with measuring off again it does" wait_until 3 bash -c "[ \$(grep -c KeyPress '$KW_WORK/xev.log') -gt $before ]"
+kill "$xev_pid" 2>/dev/null
+
+# F2 while the pointer rests: the marker flashes 10 pixels right of and below the pointer; a one-pixel
+# move ends the flash.
+case_begin key_flash
+pointer_to 400 300
+sleep 1
+check "before F2 nothing shows beside the pointer" dark_at 435 335
+key F2
+check "after F2 the marker flashes right of and below the pointer" flashes_at 435 335
+check "and not on the other side" dark_at 365 265
+DISPLAY=$KW_X xdotool mousemove_restore 2>/dev/null
+pointer_to 401 300
+check "a one-pixel move ends the flash" wait_until 2 dark_at 435 335
+
+# Near the output's right and bottom edge the marker is flipped to the pointer's other side.
+case_begin flip_at_edge
+w=${KW_SIZE%x*}
+h=${KW_SIZE#*x}
+pointer_to $((w - 12)) $((h - 12))
+sleep 1
+key F2
+check "at the bottom-right corner it flashes left of and above the pointer" flashes_at $((w - 47)) $((h - 47))
+pointer_to 300 300
+
+# The idle flash, with the shortest idle time a settings file may hold.
+case_begin idle_flash
+kill_apps
+wait_until 5 bash -c "! '$QDBUS' | grep -qx ' *org.example.quillmark'"
+new_home idle '[TimeTenmetu]\r\nEnable=1\r\nTime=2\r\n'
+app_start idle
+wait_until 15 script_loaded
+pointer_to 500 400
+sleep 0.5
+pointer_to 520 420
+check "after resting for the idle time the marker flashes beside the pointer" wait_until 6 bash -c "[ \"\$(colour_at 555 455)\" != '#000000' ]"
+check "in red, green and blue" flashes_at 555 455
+
+# A killed program leaves its script in KWin; the next start replaces it instead of adding one.
+case_begin killed_and_started_again
+kill -9 "$(app_pid idle)"
+rm -f "$KW_WORK/idle.pid"
+sleep 0.5
+check "the killed program's script is still loaded" script_loaded
+new_home again
+app_start again
+sleep 3
+check "the next start leaves exactly one script" [ "$(script_count)" = 1 ]
+key F3
+check "and that one reports to the new program" wait_until 5 setting_is UseMoveLength Enable 1
+
+# Told to end (SIGTERM, as at the end of a session), the program takes its script out of KWin.
+case_begin terminated
+kill "$(app_pid again)"
+rm -f "$KW_WORK/again.pid"
+check "SIGTERM: the script is unloaded" wait_until 5 bash -c "! '$QDBUS' org.kde.KWin /Scripting org.kde.kwin.Scripting.isScriptLoaded quillmark-reporter | grep -q true"
+
+# KWin leaves the bus and comes back while the program runs (on the X display that outlives KWin).
+case_begin kwin_restart
+new_home restart
+KW_APP_DISPLAY=$KW_X app_start restart
+check "the script is loaded" wait_until 15 script_loaded
+kw_stop_kwin
+sleep 1
+kw_start_kwin
+check "after KWin came back the program loads its script again" wait_until 20 script_loaded
+check "and exactly once" [ "$(script_count)" = 1 ]
+key F3
+check "and its keys work again" wait_until 5 setting_is UseMoveLength Enable 1
+
+kw_stop
+trap - EXIT
+echo "$KW_PASSED passed, $KW_FAILED failed"
+[ "$KW_FAILED" = 0 ]
