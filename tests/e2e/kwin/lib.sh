@@ -76,8 +76,9 @@ kw_start() {
 # (KWin ends with the program it started).
 kw_start_kwin() {
     local i
-    rm -f "$KW_WORK/xwayland-display"
-    printf '#!/bin/sh\necho "$DISPLAY" >"%s"\nexec sleep 100000\n' "$KW_WORK/xwayland-display" >"$KW_WORK/keeper"
+    rm -f "$KW_WORK/xwayland-display" "$KW_WORK/keeper.pid"
+    printf '#!/bin/sh\necho $$ >"%s"\necho "$DISPLAY" >"%s"\nexec sleep 100000\n' "$KW_WORK/keeper.pid" \
+        "$KW_WORK/xwayland-display" >"$KW_WORK/keeper"
     chmod +x "$KW_WORK/keeper"
     # The C locale and no full session: nested KWin 6 crashes in a Japanese locale and ends after a
     # while when told it runs a whole session. A home of its own: KWin keeps the global shortcuts
@@ -95,7 +96,10 @@ kw_start_kwin() {
 
 kwin_answers() { "$QDBUS" org.kde.KWin /Scripting >/dev/null 2>&1; }
 
+# KWin, and its keeper, which KWin leaves running.
 kw_stop_kwin() {
+    [ -s "$KW_WORK/keeper.pid" ] && kill "$(cat "$KW_WORK/keeper.pid")" 2>/dev/null
+    rm -f "$KW_WORK/keeper.pid"
     kill "$KW_PID" 2>/dev/null
     wait "$KW_PID" 2>/dev/null
 }
@@ -128,30 +132,39 @@ setting_is() {
     return 1
 }
 
+# launch NAME COMMAND... : runs it in the background; its process id goes to NAME.pid, its exit code
+# to NAME.rc once it ends, its output to NAME.out.
+launch() {
+    local name=$1
+    shift
+    rm -f "$KW_WORK/$name.rc"
+    (
+        "$@" >"$KW_WORK/$name.out" 2>&1 &
+        echo $! >"$KW_WORK/$name.pid"
+        wait $!
+        echo $? >"$KW_WORK/$name.rc"
+    ) &
+    wait_until 5 test -s "$KW_WORK/$name.pid"
+}
+
 # app_start NAME [ARGS...] : the program as a Plasma login starts it, on Xwayland (KW_APP_DISPLAY
 # overrides the X display).
 app_start() {
     local name=$1
     shift
-    (cd "$HOME" && exec env DISPLAY="${KW_APP_DISPLAY:-$KW_XW}" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
-        LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$QM_APP" "$@") >"$KW_WORK/$name.out" 2>&1 &
-    echo $! >"$KW_WORK/$name.pid"
+    (cd "$HOME" && launch "$name" env DISPLAY="${KW_APP_DISPLAY:-$KW_XW}" XDG_CURRENT_DESKTOP=KDE \
+        XDG_SESSION_TYPE=wayland LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$QM_APP" "$@")
 }
 app_pid() { cat "$KW_WORK/$1.pid" 2>/dev/null; }
 app_running() { kill -0 "$(app_pid "$1")" 2>/dev/null; }
-# app_exit_code NAME SECONDS : the exit code once it ended, nothing while it runs on.
+# app_exit_code NAME SECONDS : the exit code once it ended within that time, nothing while it runs on.
 app_exit_code() {
-    local pid i
-    pid=$(app_pid "$1")
-    for i in $(seq 1 $(($2 * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && return 1
-    wait "$pid" 2>/dev/null
-    echo $?
+    wait_until "$2" test -s "$KW_WORK/$1.rc" >/dev/null 2>&1 && cat "$KW_WORK/$1.rc"
 }
 kill_apps() {
     local f
     for f in "$KW_WORK"/*.pid; do
-        [ -e "$f" ] || continue
+        [ -e "$f" ] && [ "$f" != "$KW_WORK/keeper.pid" ] || continue
         kill "$(cat "$f")" 2>/dev/null
         rm -f "$f"
     done

@@ -28,8 +28,19 @@ do_mount() {
     mounted tmp || mount -t tmpfs tmpfs "$ROOT/tmp"
 }
 
+# Whatever still runs inside the root (a server a case left behind) would keep its mounts busy.
+stop_processes_inside() {
+    local p root_of
+    for p in /proc/[0-9]*; do
+        root_of=$(readlink "$p/root" 2>/dev/null) || continue
+        [ "$root_of" = "$ROOT" ] && kill "${p#/proc/}" 2>/dev/null
+    done
+    sleep 0.5
+}
+
 do_umount() {
     local m
+    stop_processes_inside
     for m in tmp sys dev/pts dev proc; do
         mounted "$m" && { umount "$ROOT/$m" || umount -l "$ROOT/$m"; }
     done
