@@ -11,6 +11,13 @@ SettingsDialog* settingsDialog = nullptr;
 namespace {
 
 constexpr const char* kDuplicateKeys = "各キーは別々のものを設定してください。";
+constexpr const char* kKeysReserved = "選んだキーはこのプログラム専用になり、ほかのプログラムには届きません。";
+
+forms::Font NoteFont() {
+    forms::Font font;
+    font.pixelHeight = 11;
+    return font;
+}
 
 forms::FormDesign DialogDesign() {
     forms::FormDesign design;
@@ -56,7 +63,8 @@ SettingsDialog::SettingsDialog(forms::Application& app)
       RadioGroupMeasureOnKey(*this, {8, 192, 369, 89}, forms::BoldFont(13),
                              "マウス移動距離測定をONにするキー", FunctionKeyItems(), 4, 2),
       RadioGroupMeasureOffKey(*this, {8, 304, 369, 89}, forms::BoldFont(13),
-                              "マウス移動距離測定をOFFにするキー", FunctionKeyItems(), 4, 3) {
+                              "マウス移動距離測定をOFFにするキー", FunctionKeyItems(), 4, 3),
+      LblKeysReserved(*this, {8, 399, 382, 13}, NoteFont(), kKeysReserved, forms::clCream, false) {
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -70,6 +78,7 @@ SettingsDialog::SettingsDialog(forms::Application& app)
 
 void SettingsDialog::FormCreate() {
     Unchanged = true;
+    LblKeysReserved.SetVisible(App().System().TakesKeysFromOtherPrograms());
 }
 
 void SettingsDialog::FormShow() {

@@ -23,6 +23,7 @@ class HelperPlatform final : public QtPlatform {
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override;
     void UseKeys(platform::KeySet keys) override;
+    bool TakesKeysFromOtherPrograms() override { return true; }
     RestWakeups WakesAtRest() override;
     void WatchPointerMotion(bool on) override;
     bool TakePointerMotionReported() override;

@@ -88,8 +88,8 @@ wait_until 15 script_loaded
 pointer_to 500 400
 sleep 0.5
 pointer_to 520 420
-check "after resting for the idle time the marker flashes beside the pointer" wait_until 6 bash -c "[ \"\$(colour_at 555 455)\" != '#000000' ]"
-check "in red, green and blue" flashes_at 555 455
+check "after resting for the idle time the marker flashes beside the pointer" \
+    wait_until 6 flash_colour_at 555 455
 
 # A killed program leaves its script in KWin; the next start replaces it instead of adding one.
 case_begin killed_and_started_again

@@ -69,6 +69,8 @@ kw_start() {
     export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
     KW_BUS_PID=${bus##*$'\n'}
     export WAYLAND_DISPLAY=wayland-qm-e2e-$n
+    # Every report to the program, for a look after a failure.
+    dbus-monitor "interface='org.example.quillmark.Helper'" >"$KW_WORK/reports.log" 2>&1 &
     kw_start_kwin "$@"
 }
 
@@ -107,7 +109,7 @@ kw_stop_kwin() {
 kw_stop() {
     kill_apps
     kw_stop_kwin
-    kill "$KW_BUS_PID" "$KW_XVFB_PID" 2>/dev/null
+    kill "$KW_BUS_PID" "$KW_XVFB_PID" 2>/dev/null  # the monitor ends with the bus
     wait "$KW_XVFB_PID" 2>/dev/null
 }
 
@@ -192,10 +194,10 @@ colour_at() {
     DISPLAY=$KW_X xwd -silent -id "$window" | convert xwd:- -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         grep -oE '#[0-9A-F]{6}' | head -1
 }
-# flash_colours X Y SECONDS : the distinct colours seen at a point over that time, one per line.
+# flash_colours X Y SECONDS : the colours seen at a point over that time, one line per change.
 flash_colours() {
     local end=$(($(date +%s) + $3))
-    while [ "$(date +%s)" -lt "$end" ]; do colour_at "$1" "$2"; done | sort -u
+    while [ "$(date +%s)" -lt "$end" ]; do colour_at "$1" "$2"; done | uniq
 }
 # flashes_at X Y : the marker flashes there: of its red, green and blue at least two seen within 3 s,
 # and no colour but those and black (the background where the marker was not yet drawn).
@@ -203,6 +205,8 @@ flashes_at() {
     local seen
     seen=$(flash_colours "$1" "$2" 3)
     echo "seen: $(echo $seen)"
-    [ "$(echo "$seen" | grep -cxE '#FF0000|#008000|#0000FF')" -ge 2 ] && ! echo "$seen" | grep -qvxE '#FF0000|#008000|#0000FF|#000000'
+    [ "$(echo "$seen" | grep -xE '#FF0000|#008000|#0000FF' | sort -u | wc -l)" -ge 2 ] &&
+        ! echo "$seen" | grep -qvxE '#FF0000|#008000|#0000FF|#000000'
 }
+flash_colour_at() { colour_at "$1" "$2" | grep -qxE '#FF0000|#008000|#0000FF'; }
 dark_at() { [ "$(colour_at "$1" "$2")" = "#000000" ]; }

@@ -49,7 +49,7 @@ run_host() {
         bash "$here/cases.sh" 2>&1 | tee "$out/cases.log"
     local status=${PIPESTATUS[0]}
     cp "$work"/*.log "$work"/*.out "$out/" 2>/dev/null
-    rm -rf "$work"
+    [ "${QM_E2E_KEEP:-0}" = 1 ] && echo "e2e: work folder kept: $work" || rm -rf "$work"
     return "$status"
 }
 
