@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "backends/qt/wayland/output_rules.h"
+
 namespace qt::wayland {
 
 namespace {
@@ -206,6 +208,13 @@ std::vector<forms::Rect> Connection::OutputAreas() const {
     std::vector<forms::Rect> areas;
     for (const Output* output : Outputs()) areas.push_back(output->Area());
     return areas;
+}
+
+std::optional<forms::Rect> Connection::OutputAreaAt(forms::Point point) const {
+    const std::vector<forms::Rect> areas = OutputAreas();
+    const std::optional<std::size_t> chosen = OutputNearest(areas, point);
+    if (!chosen) return std::nullopt;
+    return areas[*chosen];
 }
 
 const Output* Connection::OutputNamed(std::uint32_t name) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backends/qt/wayland/protocols.h"
@@ -70,6 +71,9 @@ class Connection {
     std::vector<const Output*> Outputs() const;
     // Their areas in the global logical space, in the same order.
     std::vector<forms::Rect> OutputAreas() const;
+    // The area of the output that holds the point, or of the nearest one; none without outputs. What
+    // the platform's monitor query answers on Wayland.
+    std::optional<forms::Rect> OutputAreaAt(forms::Point point) const;
     const Output* OutputNamed(std::uint32_t name) const;
     // Called when an output comes, goes or changes.
     void OnOutputsChanged(std::function<void()> changed) { outputsChanged_ = std::move(changed); }

@@ -2,6 +2,8 @@
 // the program's own compositor connection, with a marker form and its distance label as the program
 // makes them. Lines on standard input say what the form does; each is answered "ok" once done:
 //   place LEFT TOP WIDTH HEIGHT   the form's bounds, global logical pixels
+//   pointer X Y                   the form placed by the program's rule beside a pointer there, on the
+//                                 output that holds it, at its present size
 //   ellipse WIDTH HEIGHT          the elliptic shape
 //   color RRGGBB                  the fill colour (000000 is none)
 //   label TEXT | nolabel          the distance label shown with the text, or hidden
@@ -21,6 +23,7 @@
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "locator/poll_rules.h"
 #include "tests/fake/files_only_platform.h"
 
 namespace {
@@ -58,6 +61,14 @@ class Driver {
             forms::Rect bounds;
             words >> bounds.left >> bounds.top >> bounds.width >> bounds.height;
             marker_.SetBounds(bounds);
+        } else if (command == "pointer") {
+            forms::Point pointer;
+            words >> pointer.x >> pointer.y;
+            const forms::Rect& bounds = marker_.Bounds();
+            const forms::Point topLeft =
+                locator::PlaceMarker({bounds.width, bounds.height}, pointer,
+                                     connection_.OutputAreaAt(pointer).value_or(forms::Rect{}));
+            marker_.SetBounds({topLeft.x, topLeft.y, bounds.width, bounds.height});
         } else if (command == "ellipse") {
             int width = 0;
             int height = 0;
