@@ -96,6 +96,7 @@ run_release() { quiet release.log bash scripts/release.sh && tail -n 5 "$logs/re
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
 run_e2e_linux() { bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux.log"; }
 run_e2e_xfce() { bash tests/e2e/linux/xfce/run-all.sh 2>&1 | tee "$logs/e2e-linux-xfce.log"; }
+run_e2e_layer_marker() { bash tests/e2e/wayland/layer_marker.sh 2>&1 | tee "$logs/e2e-layer-marker.log"; }
 # The release step writes the package; without it (a failed Windows part) only the package is made.
 run_package() {
     if [ ! -f dist/quillmark_1.20_amd64.deb ]; then
@@ -136,12 +137,16 @@ if step "Linux edition build (linux)" configure_and_build linux; then
     step "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" run_e2e_xfce
     e2e_xfce_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-linux-xfce.log" | tail -1)
     step "Debian package: release.sh deb, install, run, remove" run_package
+    step "end-to-end, layer-shell marker in nested KWin (tests/e2e/wayland/layer_marker.sh)" run_e2e_layer_marker
+    e2e_layer_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-layer-marker.log" | tail -1)
 else
     skip "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" "the linux build failed"
     skip "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" "the linux build failed"
     skip "Debian package: release.sh deb, install, run, remove" "the linux build failed"
+    skip "end-to-end, layer-shell marker in nested KWin (tests/e2e/wayland/layer_marker.sh)" "the linux build failed"
     e2e_linux_line=
     e2e_xfce_line=
+    e2e_layer_line=
 fi
 
 echo
@@ -155,7 +160,10 @@ if [ "$failed" -ne 0 ]; then echo "  result: FAILED"; else echo "  result: all s
 e2e_line=${e2e_line:-0 passed, 1 failed}
 e2e_linux_line=${e2e_linux_line:-0 passed, 1 failed}
 e2e_xfce_line=${e2e_xfce_line:-0 passed, 1 failed}
-echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line; in XFCE: $e2e_xfce_line):"
-echo "$e2e_line $e2e_linux_line $e2e_xfce_line" | awk '{ print $1 + $5 + $9 " passed, " $3 + $7 + $11 " failed" }'
+e2e_layer_line=${e2e_layer_line:-0 passed, 1 failed}
+echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line; in XFCE: $e2e_xfce_line;" \
+    "layer-shell marker in KWin: $e2e_layer_line):"
+echo "$e2e_line $e2e_linux_line $e2e_xfce_line $e2e_layer_line" |
+    awk '{ print $1 + $5 + $9 + $13 " passed, " $3 + $7 + $11 + $15 " failed" }'
 
 exit "$failed"
