@@ -8,6 +8,9 @@
 #
 # Runs the programs of the linux build (build/linux/tests/e2e/wayland/): quillmark_layer_marker (the
 # real marker peer, told what to show) and quillmark_click_target (the full-screen window beneath).
+# Every case runs on this machine's KWin and, where a Debian 13 root with KWin 6 is there
+# (QM_KWIN_ROOT, default /var/tmp/quillmark-trixie-root) and this runs as root, on that KWin too: it
+# runs chrooted in a mount namespace of its own, so the root's mounts and files stay as they are.
 # Needs kwin-wayland and x11-apps (installed here when missing and run as root), Xvfb, xdotool,
 # ImageMagick and python3. Captures and logs go to out/e2e-wayland/. The last line is
 # "N passed, M failed". QM_E2E_DISPLAY sets the first X display number tried (default 42);
@@ -24,8 +27,9 @@ socket_prefix=${QM_E2E_SOCKET_PREFIX:-wayland-qm-e2e-}
 passed=0
 failed=0
 
-ok() { passed=$((passed + 1)); echo "ok: $*"; }
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+kwin=  # the KWin the cases run on now, as named in each check
+ok() { passed=$((passed + 1)); echo "ok: $kwin$*"; }
+fail() { failed=$((failed + 1)); echo "FAIL: $kwin$*"; }
 finish() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; exit $?; }
 
 if ! command -v kwin_wayland >/dev/null || ! command -v xwd >/dev/null; then
@@ -42,15 +46,17 @@ for program in quillmark_layer_marker quillmark_click_target; do
     [ -x "$bin/$program" ] || { fail "$bin/$program is missing: build the linux preset"; finish; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-e2e-wayland.XXXXXX")
+top=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-e2e-wayland.XXXXXX")
+work=$top  # each KWin's logs and captures: a folder of its own below
 rm -rf "$out"
 mkdir -p "$out"
-export XDG_RUNTIME_DIR=$work/runtime
+export XDG_RUNTIME_DIR=$top/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The installed binary carries a file capability that containers may refuse; a copy has none. Its
 # name must stay kwin_wayland.
-mkdir "$work/kwin"
-cp "$(command -v kwin_wayland)" "$work/kwin/kwin_wayland"
+mkdir "$top/kwin"
+kwin_copy=$top/kwin/kwin_wayland
+cp "$(command -v kwin_wayland)" "$kwin_copy"
 
 pids=()
 display=
@@ -59,8 +65,8 @@ cleanup() {
     exec 7>&- 2>/dev/null
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -- "${pids[i]}" 2>/dev/null; done
     sleep 0.5
-    cp "$work"/*.png "$work"/*.log "$out/" 2>/dev/null
-    rm -rf "$work"
+    cp -r "$top"/kwin-* "$out/" 2>/dev/null
+    rm -rf "$top"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -72,11 +78,49 @@ free_display() {
     echo "$n"
 }
 
-# start_kwin NAME X-WIDTH X-HEIGHT KWIN-ARGS...: Xvfb of that size and KWin nested in it, each in a
-# process group of its own; sets DISPLAY, WAYLAND_DISPLAY and the list of KWin's output windows.
+# launch_kwin NAME KWIN-ARGS...: KWin nested in $display on the socket $WAYLAND_DISPLAY, in a process
+# group of its own, and waits until it answers; sets the list of KWin's output windows.
+launch_kwin() {
+    local name=$1
+    shift
+    # The C locale and no full-session flag: nested KWin is steadier so.
+    if [ -n "$kwin_root" ]; then
+        # Inside the root /mnt shows this run's runtime folder (with a home of the case's own) and
+        # /tmp/.X11-unix the X server.
+        mkdir -p "$XDG_RUNTIME_DIR/home-$name"
+        setsid unshare --mount --propagation private sh -c '
+            root=$1 home=$2; shift 2
+            mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" && mount -t sysfs sys "$root/sys" &&
+            mount -t tmpfs tmpfs "$root/tmp" && mkdir "$root/tmp/.X11-unix" "$root/tmp/kwin" &&
+            mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mount --bind "$XDG_RUNTIME_DIR" "$root/mnt" &&
+            cp "$root/usr/bin/kwin_wayland" "$root/tmp/kwin/kwin_wayland" &&
+            exec chroot "$root" env -i PATH=/usr/bin:/bin HOME="/mnt/$home" LC_ALL=C XDG_RUNTIME_DIR=/mnt \
+                DISPLAY="$DISPLAY" dbus-run-session -- /tmp/kwin/kwin_wayland "$@"' sh "$kwin_root" "home-$name" \
+            --x11-display "$display" --socket "$WAYLAND_DISPLAY" "$@" >>"$work/kwin-$name.log" 2>&1 &
+    else
+        LC_ALL=C KDE_FULL_SESSION= setsid dbus-run-session -- "$kwin_copy" --x11-display "$display" \
+            --socket "$WAYLAND_DISPLAY" "$@" >>"$work/kwin-$name.log" 2>&1 &
+    fi
+    kwin_group=-$!
+    pids+=("$kwin_group")
+    outputs=()
+    local i
+    for i in $(seq 100); do
+        if [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; then
+            mapfile -t outputs < <(xwininfo -root -tree | grep "KDE Wayland Compositor" | awk '{print $1}' | sort)
+            [ ${#outputs[@]} -gt 0 ] && return 0
+        fi
+        sleep 0.2
+    done
+    fail "$name: KWin did not start (log: kwin-$name.log)"
+    return 1
+}
+
+# start_kwin NAME X-WIDTH X-HEIGHT SCALE KWIN-ARGS...: Xvfb of that size and KWin nested in it with
+# its output at that scale; sets DISPLAY, WAYLAND_DISPLAY and the list of KWin's output windows.
 start_kwin() {
-    local name=$1 width=$2 height=$3
-    shift 3
+    local name=$1 width=$2 height=$3 scale=$4
+    shift 4
     stop_kwin
     display=:$(free_display)
     setsid Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb-$name.log" 2>&1 &
@@ -84,20 +128,17 @@ start_kwin() {
     local i
     for i in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     export DISPLAY=$display WAYLAND_DISPLAY=$socket_prefix$name
-    # The C locale and no full-session flag: nested KWin is steadier so.
-    LC_ALL=C KDE_FULL_SESSION= setsid dbus-run-session -- "$work/kwin/kwin_wayland" --x11-display "$display" \
-        --socket "$WAYLAND_DISPLAY" "$@" >"$work/kwin-$name.log" 2>&1 &
-    pids+=("-$!")
-    outputs=()
-    for i in $(seq 100); do
-        if [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; then
-            mapfile -t outputs < <(xwininfo -root -tree | grep "KDE Wayland Compositor ($WAYLAND_DISPLAY)" |
-                awk '{print $1}' | sort)
-            [ ${#outputs[@]} -gt 0 ] && break
-        fi
-        sleep 0.2
-    done
-    [ ${#outputs[@]} -gt 0 ] || { fail "$name: KWin did not start (log: kwin-$name.log)"; return 1; }
+    launch_kwin "$name" --scale "$scale" "$@" || return 1
+    # KWin 6 takes the output's scale from its stored output configuration, not from --scale: the first
+    # start writes that configuration, which is then given the scale for a second start.
+    local config=$XDG_RUNTIME_DIR/home-$name/.config/kwinoutputconfig.json
+    if [ -n "$kwin_root" ] && [ "$scale" != 1 ]; then
+        for i in $(seq 50); do [ -s "$config" ] && break; sleep 0.1; done
+        kill -- "$kwin_group" 2>/dev/null
+        for i in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || break; sleep 0.1; done
+        sed -i -E "s/\"scale\": [0-9.]+/\"scale\": $scale/" "$config"
+        launch_kwin "$name" --scale "$scale" "$@" || return 1
+    fi
     # Several outputs open as windows on top of each other; laid side by side they can be captured.
     for i in "${!outputs[@]}"; do xdotool windowmove "${outputs[i]}" "$((i * width / ${#outputs[@]}))" 0; done
     # Neither the pointer nor its cursor image over what is judged.
@@ -159,8 +200,9 @@ check() {
 
 grey=808080
 
+run_cases() {
 echo "== one output at scale 1, above a full-screen window"
-if start_kwin scale1 1280 800 --width 1280 --height 800; then
+if start_kwin scale1 1280 800 1 --width 1280 --height 800; then
     setsid "$bin/quillmark_click_target" >"$work/target.log" 2>&1 &
     pids+=("-$!")
     wait_line "$work/target.log" '^shown' || fail "the full-screen window did not show"
@@ -204,7 +246,7 @@ for scale in 2 1.5; do
     at=$(python3 -c "print(round(100 * $scale))")
     xsize=$(python3 -c "print(round(640 * $scale), round(400 * $scale))")
     # shellcheck disable=SC2086
-    if start_kwin "scale$scale" $xsize --width 640 --height 400 --scale "$scale" && start_marker "scale$scale"; then
+    if start_kwin "scale$scale" $xsize "$scale" --width 640 --height 400 && start_marker "scale$scale"; then
         tell "place 100 100 50 50" "ellipse 50 50" "color ff0000"
         check "scale$scale-shape" 0 shape "$at" "$at" "$side" ff0000 000000
         check "scale$scale-crisp" 0 crisp "$at" "$at" "$side" "$scale"
@@ -215,7 +257,7 @@ for scale in 2 1.5; do
 done
 
 echo "== two outputs side by side"
-if start_kwin outputs2 2560 800 --width 1280 --height 800 --output-count 2 && start_marker outputs2; then
+if start_kwin outputs2 2560 800 1 --width 1280 --height 800 --output-count 2 && start_marker outputs2; then
     tell "outputs"
     if grep -q '^output 1280 0 1280 800$' "$marker_out"; then
         ok "two outputs: $(grep '^output' "$marker_out" | tr '\n' ' ')"
@@ -237,4 +279,23 @@ if start_kwin outputs2 2560 800 --width 1280 --height 800 --output-count 2 && st
 fi
 
 stop_kwin
+}
+
+# run_on NAME ROOT: every case on one KWin (ROOT empty: this machine's).
+run_on() {
+    kwin="$1: "
+    kwin_root=$2
+    work=$top/$1
+    mkdir "$work"
+    run_cases
+    kwin=
+}
+
+run_on "kwin-$(dpkg-query -W -f '${Version}' kwin-wayland 2>/dev/null | sed 's/^[0-9]*://; s/-.*//')" ""
+root=${QM_KWIN_ROOT:-/var/tmp/quillmark-trixie-root}
+if [ "$(id -u)" = 0 ] && [ -x "$root/usr/bin/kwin_wayland" ] && command -v unshare >/dev/null; then
+    run_on "kwin-$(chroot "$root" dpkg-query -W -f '${Version}' kwin-wayland | sed 's/^[0-9]*://; s/-.*//')" "$root"
+else
+    echo "no Debian 13 root with KWin 6 at $root: the cases ran on this machine's KWin only"
+fi
 finish
