@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "backends/qt/wayland/output_rules.h"
@@ -251,8 +250,6 @@ void Connection::Lose() {
     lost_ = true;
     readable_->setEnabled(false);
     writable_->setEnabled(false);
-    std::fprintf(stderr, "quillmark: the connection to the Wayland compositor ended (%s)\n",
-                 std::strerror(wl_display_get_error(display_.get())));
 }
 
 }  // namespace qt::wayland

@@ -80,7 +80,8 @@ class Connection {
 
     // Sends the requests made so far; what the socket cannot take now goes when it can.
     void Flush();
-    // The compositor went away or ended the connection; nothing more can be shown.
+    // The compositor went away or ended the connection; nothing more can be shown (the program goes on
+    // without its marker, as the session is ending then).
     bool Lost() const { return lost_; }
 
   private:
