@@ -18,6 +18,7 @@
 #include "backends/qt/qt_toolkit.h"
 #include "backends/qt/session_check.h"
 #include "backends/qt/termination_watch.h"
+#include "backends/qt/wayland/connection.h"
 #include "platform/desktop_entry.h"
 
 namespace {

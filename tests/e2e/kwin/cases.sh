@@ -30,6 +30,9 @@ case_begin measuring_keys
 pointer_to 300 300
 key F3
 check "F3 switches measuring on (Settei.ini)" wait_until 5 setting_is UseMoveLength Enable 1
+# The switch changes the keys the program takes (Esc), which reloads its script: a key pressed in that
+# moment would go to the program in front, as no person presses the next one so soon.
+sleep 1
 key F4
 check "F4 switches it off again" wait_until 5 setting_is UseMoveLength Enable 0
 
