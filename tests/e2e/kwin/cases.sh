@@ -30,11 +30,14 @@ case_begin measuring_keys
 pointer_to 300 300
 key F3
 check "F3 switches measuring on (Settei.ini)" wait_until 5 setting_is UseMoveLength Enable 1
+# The label sits at (10, 30) in the marker, which sits 10 pixels right of and below the pointer.
+check "the resting pointer shows the yellow distance label beside it" wait_until 3 colour_is 321 341 '#FFFF00'
 # The switch changes the keys the program takes (Esc), which reloads its script: a key pressed in that
 # moment would go to the program in front, as no person presses the next one so soon.
 sleep 1
 key F4
 check "F4 switches it off again" wait_until 5 setting_is UseMoveLength Enable 0
+check "and the label goes" wait_until 3 dark_at 321 341
 
 # Esc is taken from other programs only while measuring is on; the keys of ours always.
 case_begin escape_key

@@ -208,5 +208,6 @@ flashes_at() {
     [ "$(echo "$seen" | grep -xE '#FF0000|#008000|#0000FF' | sort -u | wc -l)" -ge 2 ] &&
         ! echo "$seen" | grep -qvxE '#FF0000|#008000|#0000FF|#000000'
 }
+colour_is() { [ "$(colour_at "$1" "$2")" = "$3" ]; }
 flash_colour_at() { colour_at "$1" "$2" | grep -qxE '#FF0000|#008000|#0000FF'; }
 dark_at() { [ "$(colour_at "$1" "$2")" = "#000000" ]; }
