@@ -81,7 +81,8 @@ h=${KW_SIZE#*x}
 pointer_to $((w - 12)) $((h - 12))
 sleep 1
 key F2
-check "at the bottom-right corner it flashes left of and above the pointer" flashes_at $((w - 47)) $((h - 47))
+# Flipped, it spans from 40 pixels left of (above) the pointer to 10 right of (below) it.
+check "at the bottom-right corner it flashes left of and above the pointer" flashes_at $((w - 27)) $((h - 27))
 pointer_to 300 300
 
 # The idle flash, with the shortest idle time a settings file may hold.
@@ -128,6 +129,32 @@ check "after KWin came back the program loads its script again" wait_until 20 sc
 check "and exactly once" [ "$(script_count)" = 1 ]
 key F3
 check "and its keys work again" wait_until 5 setting_is UseMoveLength Enable 1
+
+# Two outputs side by side: the marker shows on the output under the pointer and is flipped at that
+# output's edges, in KWin's own coordinates.
+case_begin two_outputs
+kw_stop
+KW_SIZE=2560x800
+if kw_start --width 1280 --height 800 --output-count 2; then
+    new_home outputs
+    app_start outputs
+    wait_until 15 script_loaded
+    pointer_to 1700 300
+    sleep 1
+    key F2
+    check "beside a pointer on the second output the marker flashes there" wait_until 3 flash_colour_at 455 335 2
+    pointer_to 1268 300
+    sleep 1
+    key F2
+    check "at the first output's right edge it is flipped to the pointer's left" wait_until 3 flash_colour_at 1253 335 1
+    check "and nothing shows across the edge on the second output" dark_at 23 335 2
+    pointer_to 2548 788
+    sleep 1
+    key F2
+    check "at the second output's bottom-right corner it is flipped left and up" wait_until 3 flash_colour_at 1253 773 2
+else
+    fail "nested KWin starts with two outputs" "$(tail -n 20 "$KW_WORK/kwin.log")"
+fi
 
 kw_stop
 trap - EXIT

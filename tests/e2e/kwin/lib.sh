@@ -93,7 +93,17 @@ kw_start_kwin() {
     KW_PID=$!
     for i in $(seq 1 300); do [ -s "$KW_WORK/xwayland-display" ] && break; sleep 0.1; done
     KW_XW=$(cat "$KW_WORK/xwayland-display" 2>/dev/null)
-    [ -n "$KW_XW" ] && wait_until 10 kwin_answers
+    [ -n "$KW_XW" ] && wait_until 10 kwin_answers && arrange_outputs
+}
+
+# KWin opens its output windows one on another; side by side, in the order of its outputs, the X
+# pointer reaches each where that output lies in KWin's own space.
+arrange_outputs() {
+    local window x=0
+    for window in $(output_windows); do
+        DISPLAY=$KW_X xdotool windowmove "$window" "$x" 0
+        x=$((x + $(DISPLAY=$KW_X xwininfo -id "$window" | awk '/Width:/ { print $2 }')))
+    done
 }
 
 kwin_answers() { "$QDBUS" org.kde.KWin /Scripting >/dev/null 2>&1; }
@@ -187,10 +197,11 @@ key() { DISPLAY=$KW_X xdotool key "$1"; }
 output_windows() {
     DISPLAY=$KW_X xwininfo -root -children | grep -F '"KDE Wayland Compositor' | sed 's/^ *//; s/ .*//' | sort
 }
-# colour_at X Y : the colour KWin shows at a point of its first output, as #RRGGBB.
+# colour_at X Y [OUTPUT] : the colour KWin shows at a point of an output (the first, or the given
+# one counted from 1), in that output's window, as #RRGGBB.
 colour_at() {
     local window
-    window=$(output_windows | head -1)
+    window=$(output_windows | sed -n "${3:-1}p")
     DISPLAY=$KW_X xwd -silent -id "$window" | convert xwd:- -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         grep -oE '#[0-9A-F]{6}' | head -1
 }
@@ -209,5 +220,5 @@ flashes_at() {
         ! echo "$seen" | grep -qvxE '#FF0000|#008000|#0000FF|#000000'
 }
 colour_is() { [ "$(colour_at "$1" "$2")" = "$3" ]; }
-flash_colour_at() { colour_at "$1" "$2" | grep -qxE '#FF0000|#008000|#0000FF'; }
-dark_at() { [ "$(colour_at "$1" "$2")" = "#000000" ]; }
+flash_colour_at() { colour_at "$1" "$2" "${3:-1}" | grep -qxE '#FF0000|#008000|#0000FF'; }
+dark_at() { [ "$(colour_at "$1" "$2" "${3:-1}")" = "#000000" ]; }
