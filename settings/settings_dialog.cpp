@@ -11,7 +11,8 @@ SettingsDialog* settingsDialog = nullptr;
 namespace {
 
 constexpr const char* kDuplicateKeys = "各キーは別々のものを設定してください。";
-constexpr const char* kKeysReserved = "選んだキーはこのプログラム専用になり、ほかのプログラムには届きません。";
+constexpr const char* kKeysReserved =
+    "選んだキーはこのプログラム専用になり、ほかのプログラムには届きません。";
 
 forms::Font NoteFont() {
     forms::Font font;
