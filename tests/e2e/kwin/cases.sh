@@ -139,16 +139,23 @@ if kw_start --width 1280 --height 800 --output-count 2; then
     new_home outputs
     app_start outputs
     wait_until 15 script_loaded
-    pointer_to 1700 300
+    # Nested KWin 6 places a pointer that jumps from one output window into another at that window's
+    # edge: the pointer first goes to the middle of its output, then where the case wants it.
+    pointer_on() {
+        pointer_to $(($1 / 1280 * 1280 + 640)) 400
+        sleep 0.3
+        pointer_to "$1" "$2"
+    }
+    pointer_on 1700 300
     sleep 1
     key F2
     check "beside a pointer on the second output the marker flashes there" wait_until 3 flash_colour_at 455 335 2
-    pointer_to 1268 300
+    pointer_on 1268 300
     sleep 1
     key F2
     check "at the first output's right edge it is flipped to the pointer's left" wait_until 3 flash_colour_at 1253 335 1
     check "and nothing shows across the edge on the second output" dark_at 23 335 2
-    pointer_to 2548 788
+    pointer_on 2548 788
     sleep 1
     key F2
     check "at the second output's bottom-right corner it is flipped left and up" wait_until 3 flash_colour_at 1253 773 2
