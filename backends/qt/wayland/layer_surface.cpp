@@ -10,6 +10,8 @@ namespace qt::wayland {
 namespace {
 
 constexpr const char* kNamespace = "quillmark-marker";
+// One buffer shown, one the compositor may still read, one to paint: more never helps.
+constexpr std::size_t kMostBuffers = 3;
 
 std::uint32_t Positive(int length) {
     return static_cast<std::uint32_t>(std::max(1, length));
@@ -125,7 +127,9 @@ void LayerSurface::PaintAndCommit() {
         viewport_ ? QSize(BufferLength(size_.width, scale120), BufferLength(size_.height, scale120))
                   : QSize(std::max(1, size_.width) * wholeScale, std::max(1, size_.height) * wholeScale);
     ShmBuffer* buffer = FreeBuffer(pixels);
+    paintWaits_ = buffer == nullptr;
     if (!buffer) {
+        // The look waits for a buffer the compositor gives back; a move goes now.
         wl_surface_commit(surface_.get());
         connection_.Flush();
         return;
@@ -152,8 +156,8 @@ void LayerSurface::PaintAndCommit() {
     connection_.Flush();
 }
 
-// A buffer the compositor is done with, of the size asked; one is made when none is free. Free
-// buffers of another size go.
+// A buffer the compositor is done with, of the size asked; one is made when none is free and there
+// are not too many. Free buffers of another size go. None when all are held.
 ShmBuffer* LayerSurface::FreeBuffer(QSize pixels) {
     std::erase_if(buffers_, [pixels](const std::unique_ptr<ShmBuffer>& buffer) {
         return !buffer->Busy() && buffer->PixelSize() != pixels;
@@ -161,8 +165,12 @@ ShmBuffer* LayerSurface::FreeBuffer(QSize pixels) {
     for (const auto& buffer : buffers_) {
         if (!buffer->Busy()) return buffer.get();
     }
+    if (buffers_.size() >= kMostBuffers) return nullptr;
     std::unique_ptr<ShmBuffer> made = ShmBuffer::Create(connection_.Shm(), pixels);
     if (!made) return nullptr;
+    made->OnReleased([this] {
+        if (paintWaits_ && !closed_) PaintAndCommit();
+    });
     buffers_.push_back(std::move(made));
     return buffers_.back().get();
 }

@@ -65,6 +65,7 @@ class LayerSurface {
     std::uint32_t preferredScale120_ = 0;  // 0 until the compositor tells
     bool configured_ = false;
     bool closed_ = false;
+    bool paintWaits_ = false;  // for a buffer that the compositor still holds
 };
 
 }  // namespace qt::wayland

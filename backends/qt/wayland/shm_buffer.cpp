@@ -37,7 +37,12 @@ class AnonymousFile {
 }  // namespace
 
 const wl_buffer_listener ShmBuffer::kListener = {
-    .release = [](void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy_ = false; },
+    .release =
+        [](void* data, wl_buffer*) {
+            auto* self = static_cast<ShmBuffer*>(data);
+            self->busy_ = false;
+            if (self->released_) self->released_();
+        },
 };
 
 std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, QSize pixels) {

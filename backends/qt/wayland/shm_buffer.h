@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "backends/qt/wayland/protocols.h"
@@ -27,6 +28,8 @@ class ShmBuffer {
     bool Busy() const { return busy_; }
     // The buffer goes to the compositor with the next commit.
     void Attached() { busy_ = true; }
+    // Called when the compositor gives the buffer back.
+    void OnReleased(std::function<void()> released) { released_ = std::move(released); }
 
   private:
     ShmBuffer(void* memory, std::size_t bytes, QSize pixels);
@@ -37,6 +40,7 @@ class ShmBuffer {
     QImage image_;
     WlPtr<wl_buffer> buffer_;
     bool busy_ = false;
+    std::function<void()> released_;
 };
 
 }  // namespace qt::wayland
