@@ -163,6 +163,36 @@ else
     fail "nested KWin starts with two outputs" "$(tail -n 20 "$KW_WORK/kwin.log")"
 fi
 
+# Scale 2 and 1.5: the pointer and the marker in logical pixels, the capture in the output's own.
+# On nested KWin 6 this harness does not get the scale applied to what KWin draws (the pointer is
+# scaled, the capture is not); the marker's own cases (tests/e2e/wayland) cover KWin 6 at both scales.
+scales="2 1.5"
+case "$("$KW_BIN/kwin_wayland" --version 2>/dev/null)" in
+    *" 5."*) ;;
+    *) echo "SKIP: scale: nested KWin 6 (see above)"; scales= ;;
+esac
+for scale in $scales; do
+    case_begin "scale_$scale"
+    kw_stop
+    px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
+    KW_SIZE=$(px 1280)x$(px 800)
+    if kw_start_scaled "$scale" 1280 800; then
+        new_home "scale$scale"
+        app_start "scale$scale"
+        wait_until 15 script_loaded
+        pointer_to "$(px 400)" "$(px 300)"
+        sleep 1
+        key F2
+        check "at scale $scale the marker flashes 10 logical pixels right of and below the pointer" \
+            wait_until 3 flash_colour_at "$(px 435)" "$(px 335)"
+        check "and is 50 logical pixels wide: flashing $(px 22) pixels right of its centre" \
+            flash_colour_at "$(px 457)" "$(px 335)"
+        check "but not $(px 28) pixels right of it" dark_at "$(px 463)" "$(px 335)"
+    else
+        fail "nested KWin starts at scale $scale" "$(tail -n 20 "$KW_WORK/kwin.log")"
+    fi
+done
+
 kw_stop
 trap - EXIT
 echo "$KW_PASSED passed, $KW_FAILED failed"

@@ -106,6 +106,21 @@ arrange_outputs() {
     done
 }
 
+# kw_start_scaled SCALE WIDTH HEIGHT : kw_start with one output of that logical size at that scale
+# (KW_SIZE is then its size in the output's own pixels). KWin 6 takes the scale from its stored output
+# configuration rather than from --scale: the first start writes that configuration, which then gets
+# the scale for a second start.
+kw_start_scaled() {
+    local config=$KW_WORK/kwin-home/.config/kwinoutputconfig.json
+    rm -f "$config"  # what earlier sessions stored for their outputs
+    kw_start --scale "$1" --width "$2" --height "$3" || return 1
+    # KWin 5 stores no such file; KWin 6 writes it at the first start, whose own scale may not be applied.
+    [ -f "$config" ] || return 0
+    kw_stop_kwin
+    sed -i -E "s/\"scale\": [0-9.]+/\"scale\": $1/" "$config"
+    kw_start_kwin --scale "$1" --width "$2" --height "$3"
+}
+
 kwin_answers() { "$QDBUS" org.kde.KWin /Scripting >/dev/null 2>&1; }
 
 # KWin, and its keeper, which KWin leaves running.
