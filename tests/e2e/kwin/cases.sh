@@ -25,6 +25,18 @@ check "exactly one script of the program runs" [ "$(script_count)" = 1 ]
 check "the program runs on (no notice, no refusal)" app_running logon
 check "its D-Bus service is on the session bus" bash -c "'$QDBUS' | grep -qx ' *org.example.quillmark'"
 
+# One copy per session: a second start shows its notice and ends, leaving the first one's script alone.
+case_begin second_copy
+app_start second
+check "a second start shows its notice" wait_until 10 bash -c "DISPLAY=$KW_XW xdotool search --name '^クイルマーク\$' | grep -q ."
+box=$(DISPLAY=$KW_XW xdotool search --name '^クイルマーク$' 2>/dev/null | head -1)
+[ -n "$box" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$box" >/dev/null 2>&1
+key Return
+rc=$(app_exit_code second 10)
+check "after Return it ends with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "the first copy's script is still loaded, once" [ "$(script_count)" = 1 ]
+check "the first copy runs on" app_running logon
+
 # The keys come as KWin global shortcuts; each press reaches the program, which writes the setting.
 case_begin measuring_keys
 pointer_to 300 300
