@@ -214,6 +214,9 @@ for edition, name, sample, mem, span in rows:
     per_min = 60 / int(span)
     print(f"| {edition} | {name} | {(c1 - c0) / 1e6 * per_min:.0f} ms | {(n1 - n0) * per_min:.0f} | "
           f"{int(rss) / 1024:.1f} MB | {int(pss) / 1024:.1f} MB |")
+if any(row[0].startswith("KWin") for row in rows):
+    print("\nKWin's threads come and go: summed over the threads alive at each end, its figures can fall "
+          "a few ms below 0 where it did nothing.")
 try:
     counts = open(sys.argv[1] + ".counts").read().strip()
     print("\nReports from the program's KWin script to the program (D-Bus messages):\n")
