@@ -76,7 +76,11 @@ int RunOnKWin(_XDisplay* display, bool startedAtLogon) {
     // The script asks for the keys when it starts, so new keys mean loading it again.
     qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), reports,
                               [&kwin] { kwin.Load(); });
+    // The marker as a layer-shell surface above every window, on a connection of the program's own
+    // (the other windows go through Xwayland); it outlives the toolkit's forms.
+    const std::unique_ptr<qt::wayland::Connection> wayland = qt::wayland::Connection::Open();
     qt::QtToolkit toolkit;
+    if (wayland && wayland->OffersLayerShell()) toolkit.UseLayerShellMarker(wayland.get());
     toolkit.SetSessionAway(system.SessionAway());
     system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
     qt::ReleaseStartupMemorySoon();

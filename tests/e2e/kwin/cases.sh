@@ -29,10 +29,13 @@ check "its D-Bus service is on the session bus" bash -c "'$QDBUS' | grep -qx ' *
 case_begin second_copy
 app_start second
 check "a second start shows its notice" wait_until 10 bash -c "DISPLAY=$KW_XW xdotool search --name '^クイルマーク\$' | grep -q ."
-box=$(DISPLAY=$KW_XW xdotool search --name '^クイルマーク$' 2>/dev/null | head -1)
-[ -n "$box" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$box" >/dev/null 2>&1
-key Return
-rc=$(app_exit_code second 10)
+# Return answers the box once KWin has given it the focus.
+for attempt in 1 2 3 4 5; do
+    box=$(DISPLAY=$KW_XW xdotool search --name '^クイルマーク$' 2>/dev/null | head -1)
+    [ -n "$box" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$box" >/dev/null 2>&1
+    key Return
+    rc=$(app_exit_code second 2) && break
+done
 check "after Return it ends with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
 check "the first copy's script is still loaded, once" [ "$(script_count)" = 1 ]
 check "the first copy runs on" app_running logon
@@ -81,6 +84,8 @@ sleep 1
 check "before F2 nothing shows beside the pointer" dark_at 435 335
 key F2
 check "after F2 the marker flashes right of and below the pointer" flashes_at 435 335
+check "it is a layer-shell surface of the program's own, not an Xwayland window" \
+    bash -c "! DISPLAY=$KW_XW xdotool search --name '^Form2\$'"
 check "and not on the other side" dark_at 365 265
 DISPLAY=$KW_X xdotool mousemove_restore 2>/dev/null
 pointer_to 401 300
@@ -176,14 +181,7 @@ else
 fi
 
 # Scale 2 and 1.5: the pointer and the marker in logical pixels, the capture in the output's own.
-# On nested KWin 6 this harness does not get the scale applied to what KWin draws (the pointer is
-# scaled, the capture is not); the marker's own cases (tests/e2e/wayland) cover KWin 6 at both scales.
-scales="2 1.5"
-case "$("$KW_BIN/kwin_wayland" --version 2>/dev/null)" in
-    *" 5."*) ;;
-    *) echo "SKIP: scale: nested KWin 6 (see above)"; scales= ;;
-esac
-for scale in $scales; do
+for scale in 2 1.5; do
     case_begin "scale_$scale"
     kw_stop
     px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
