@@ -334,9 +334,14 @@ def compare_bytes(name, a, b, depth=0):
     return lines
 
 
+def files_in(folder):
+    """The paths of the files below folder, relative to it."""
+    return {os.path.relpath(os.path.join(path, name), folder) for path, _, names in os.walk(folder) for name in names}
+
+
 def compare_folders(first, second):
     """Lines of findings for two folders; none when they hold the same files with the same bytes."""
-    names_a, names_b = set(os.listdir(first)), set(os.listdir(second))
+    names_a, names_b = files_in(first), files_in(second)
     lines = [f"only in {first}: {name}" for name in sorted(names_a - names_b)]
     lines += [f"only in {second}: {name}" for name in sorted(names_b - names_a)]
     for name in sorted(names_a & names_b):
@@ -354,7 +359,8 @@ def main(argv):
         print(line)
     if findings:
         return 1
-    print(f"the same {len(os.listdir(argv[1]))} files, byte for byte: {', '.join(sorted(os.listdir(argv[1])))}")
+    names = sorted(files_in(argv[1]))
+    print(f"the same {len(names)} files, byte for byte: {', '.join(names)}")
     return 0
 
 
