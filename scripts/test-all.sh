@@ -3,8 +3,9 @@
 #   setup, native build + unit tests (ctest), a short kill test of the settings writes, fuzzing for a
 #   bounded time, the Windows builds (x86_64 and i686, warnings are errors), the release (dist/: zips,
 #   installer, Debian package) and the release built again in another folder (the same bytes), the
-#   end-to-end cases under Wine on Xvfb (the release's cases among them); the Linux edition (Qt 6 on X11): its build, its end-to-end cases on Xvfb with openbox and
-#   trayer, and its Debian package installed, run and removed.
+#   end-to-end cases under Wine on Xvfb (the release's cases among them); the Linux edition (Qt 6 on
+#   X11): its build, its end-to-end cases on Xvfb with openbox and trayer, and its Debian package
+#   installed, run and removed.
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail

@@ -71,9 +71,10 @@ def optional_header_fields(pe32_plus):
     if not pe32_plus:
         fields.append(("BaseOfData", 4))
     fields += [("ImageBase", word), ("SectionAlignment", 4), ("FileAlignment", 4),
-               ("MajorOperatingSystemVersion", 2), ("MinorOperatingSystemVersion", 2), ("MajorImageVersion", 2),
-               ("MinorImageVersion", 2), ("MajorSubsystemVersion", 2), ("MinorSubsystemVersion", 2),
-               ("Win32VersionValue", 4), ("SizeOfImage", 4), ("SizeOfHeaders", 4), ("CheckSum", 4),
+               ("MajorOperatingSystemVersion", 2), ("MinorOperatingSystemVersion", 2),
+               ("MajorImageVersion", 2), ("MinorImageVersion", 2), ("MajorSubsystemVersion", 2),
+               ("MinorSubsystemVersion", 2), ("Win32VersionValue", 4), ("SizeOfImage", 4),
+               ("SizeOfHeaders", 4), ("CheckSum", 4),
                ("Subsystem", 2), ("DllCharacteristics", 2), ("SizeOfStackReserve", word),
                ("SizeOfStackCommit", word), ("SizeOfHeapReserve", word), ("SizeOfHeapCommit", word),
                ("LoaderFlags", 4), ("NumberOfRvaAndSizes", 4)]
@@ -98,7 +99,8 @@ def describe_pe(data, offset):
     coff = pe + 4
     if offset < coff + 20:
         return "the PE file's COFF header, field " + field_at(offset, coff, COFF_FIELDS)
-    sections, optional_size = struct.unpack_from("<H", data, coff + 2)[0], struct.unpack_from("<H", data, coff + 16)[0]
+    sections = struct.unpack_from("<H", data, coff + 2)[0]
+    optional_size = struct.unpack_from("<H", data, coff + 16)[0]
     optional = coff + 20
     pe32_plus = struct.unpack_from("<H", data, optional)[0] == 0x20B
     fields = optional_header_fields(pe32_plus)
@@ -108,7 +110,8 @@ def describe_pe(data, offset):
     if offset < optional + optional_size:
         index = (offset - directories) // 8
         name = DATA_DIRECTORIES[index] if index < len(DATA_DIRECTORIES) else str(index)
-        return f"the PE file's data directory {name} ({'VirtualAddress' if (offset - directories) % 8 < 4 else 'Size'})"
+        part = "VirtualAddress" if (offset - directories) % 8 < 4 else "Size"
+        return f"the PE file's data directory {name} ({part})"
     table = optional + optional_size
     section_list = []
     for i in range(sections):
@@ -117,7 +120,8 @@ def describe_pe(data, offset):
         raw_size, raw_pointer = struct.unpack_from("<II", data, header + 16)
         section_list.append((name, raw_pointer, raw_size))
         if header <= offset < header + 40:
-            return f"the PE file's section header {i} ({name}), field {field_at(offset, header, SECTION_FIELDS)}"
+            field = field_at(offset, header, SECTION_FIELDS)
+            return f"the PE file's section header {i} ({name}), field {field}"
     for name, pointer, size in section_list:
         if pointer <= offset < pointer + size:
             return f"the PE file's section {name}, offset {offset - pointer:#x} in it"
@@ -177,29 +181,28 @@ ZIP_CENTRAL_FIELDS = [("signature", 4), ("version made by", 2)] + ZIP_LOCAL_FIEL
 
 def describe_zip(a, b, offset, depth):
     try:
-        entries = zipfile.ZipFile(io.BytesIO(a)).infolist()
-        other = zipfile.ZipFile(io.BytesIO(b))
+        first, second = zipfile.ZipFile(io.BytesIO(a)), zipfile.ZipFile(io.BytesIO(b))
     except zipfile.BadZipFile as error:
         return [f"a zip archive that does not open ({error})"]
     end_record = a.rfind(b"PK\5\6")
     central = struct.unpack_from("<I", a, end_record + 16)[0] if end_record >= 0 else len(a)
-    for info in entries:
+    for info in first.infolist():
         start = info.header_offset
         name_length, extra_length = struct.unpack_from("<HH", a, start + 26)
         data_start = start + 30 + name_length + extra_length
+        if not start <= offset < data_start + info.compress_size:
+            continue
+        # a checksum or size that differs comes from the content: that is where to look
         content = []
-        if info.filename in other.namelist():
-            content = compare_bytes(info.filename, zipfile.ZipFile(io.BytesIO(a)).read(info),
-                                    other.read(info.filename), depth + 1)
-        if start <= offset < data_start:
+        if info.filename in second.namelist():
+            content = compare_bytes(info.filename, first.read(info), second.read(info.filename), depth + 1)
+        if offset < data_start:
             field = field_at(offset, start, ZIP_LOCAL_FIELDS) or "name or extra field"
-            # a checksum or size that differs comes from the content: that is where to look
             return [f"the zip entry {info.filename}: local header, field {field}"] + content
-        if data_start <= offset < data_start + info.compress_size:
-            return [f"the zip entry {info.filename}: its compressed data"] + content
+        return [f"the zip entry {info.filename}: its compressed data"] + content
     if offset >= central:
         position = central
-        for info in entries:
+        for info in first.infolist():
             size = 46 + len(info.orig_filename.encode("utf-8")) + len(info.extra) + len(info.comment)
             if position <= offset < position + size:
                 field = field_at(offset, position, ZIP_CENTRAL_FIELDS) or "name or extra field"
@@ -231,7 +234,8 @@ def describe_ar(a, b, offset, depth):
         content = []
         if name in others:
             other_start, other_size = others[name]
-            content = compare_bytes(name, a[start:start + size], b[other_start:other_start + other_size], depth + 1)
+            content = compare_bytes(name, a[start:start + size], b[other_start:other_start + other_size],
+                                    depth + 1)
         if offset < start:
             return [f"the ar member {name}: header, field {field_at(offset, header, AR_FIELDS)}"] + content
         return [f"the ar member {name}: its data"] + content
@@ -254,14 +258,16 @@ def describe_gzip(a, b, offset, depth):
 
 def describe_xz(a, b, offset, depth):
     try:
-        return ["the xz stream"] + compare_bytes("unpacked", lzma.decompress(a), lzma.decompress(b), depth + 1)
+        unpacked = compare_bytes("unpacked", lzma.decompress(a), lzma.decompress(b), depth + 1)
+        return ["the xz stream"] + unpacked
     except lzma.LZMAError as error:
         return [f"the xz stream, which does not unpack ({error})"]
 
 
 TAR_FIELDS = [("name", 100), ("mode", 8), ("owner", 8), ("group", 8), ("size", 12), ("modification time", 12),
-              ("checksum", 8), ("type", 1), ("link name", 100), ("magic", 6), ("version", 2), ("owner name", 32),
-              ("group name", 32), ("device major", 8), ("device minor", 8), ("name prefix", 155)]
+              ("checksum", 8), ("type", 1), ("link name", 100), ("magic", 6), ("version", 2),
+              ("owner name", 32), ("group name", 32), ("device major", 8), ("device minor", 8),
+              ("name prefix", 155)]
 
 
 def describe_tar(a, b, offset, depth):
@@ -328,15 +334,18 @@ def compare_bytes(name, a, b, depth=0):
     if offset is None:
         return []
     indent = "  " * depth
-    lines = [f"{indent}{name}: first difference at offset {offset} ({offset:#x}); {len(a)} and {len(b)} bytes"]
-    # a line of this level's place is indented below the offset; those of an inner comparison are already
-    lines += [line if line.startswith(" ") else f"{indent}  {line}" for line in describe(a, b, offset, depth)]
+    sizes = f"{len(a)} and {len(b)} bytes"
+    lines = [f"{indent}{name}: first difference at offset {offset} ({offset:#x}); {sizes}"]
+    # this level's places go below its offset; the lines of an inner comparison come indented already
+    for line in describe(a, b, offset, depth):
+        lines.append(line if line.startswith(" ") else f"{indent}  {line}")
     return lines
 
 
 def files_in(folder):
     """The paths of the files below folder, relative to it."""
-    return {os.path.relpath(os.path.join(path, name), folder) for path, _, names in os.walk(folder) for name in names}
+    return {os.path.relpath(os.path.join(path, name), folder)
+            for path, _, names in os.walk(folder) for name in names}
 
 
 def compare_folders(first, second):
@@ -345,8 +354,9 @@ def compare_folders(first, second):
     lines = [f"only in {first}: {name}" for name in sorted(names_a - names_b)]
     lines += [f"only in {second}: {name}" for name in sorted(names_b - names_a)]
     for name in sorted(names_a & names_b):
-        with open(os.path.join(first, name), "rb") as file_a, open(os.path.join(second, name), "rb") as file_b:
-            lines += compare_bytes(name, file_a.read(), file_b.read())
+        with open(os.path.join(first, name), "rb") as file_a:
+            with open(os.path.join(second, name), "rb") as file_b:
+                lines += compare_bytes(name, file_a.read(), file_b.read())
     return lines
 
 

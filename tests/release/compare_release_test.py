@@ -49,7 +49,8 @@ def deb_file(member_mtime=1700000000, gzip_mtime=0, ar_mtime=1700000000):
     """debian-binary and data.tar.gz in an ar archive, as dpkg-deb and CPack write them."""
     tar = io.BytesIO()
     with tarfile.open(fileobj=tar, mode="w", format=tarfile.GNU_FORMAT) as archive:
-        for name, data in (("./usr/share/doc/quillmark/copyright", b"MIT\n"), ("./usr/bin/quillmark", b"\x7fELF")):
+        files = (("./usr/share/doc/quillmark/copyright", b"MIT\n"), ("./usr/bin/quillmark", b"\x7fELF"))
+        for name, data in files:
             info = tarfile.TarInfo(name)
             info.size, info.mtime, info.mode = len(data), member_mtime, 0o644
             archive.addfile(info, io.BytesIO(data))
@@ -79,7 +80,8 @@ class WhereTheBytesDiffer(unittest.TestCase):
         for name, pe32_plus, change, wanted in cases:
             with self.subTest(name):
                 self.assertNamed(pe_file(pe32_plus), pe_file(pe32_plus, **change), wanted)
-        self.assertNamed(pe_file(True, overlay=b"NSIS 1"), pe_file(True, overlay=b"NSIS 2"), "overlay after its last section")
+        self.assertNamed(pe_file(True, overlay=b"NSIS 1"), pe_file(True, overlay=b"NSIS 2"),
+                         "overlay after its last section")
 
     def test_zip_entry_time_mode_and_content(self):
         first = zip_file((2026, 12, 15, 10, 0, 0))
@@ -93,7 +95,8 @@ class WhereTheBytesDiffer(unittest.TestCase):
 
     def test_deb_parts_down_to_the_tar_member(self):
         first = deb_file()
-        self.assertNamed(first, deb_file(ar_mtime=1700000001), "ar member debian-binary: header, field modification time")
+        self.assertNamed(first, deb_file(ar_mtime=1700000001),
+                         "ar member debian-binary: header, field modification time")
         self.assertNamed(first, deb_file(gzip_mtime=5), "the ar member data.tar.gz: its data",
                          "the gzip header, field modification time")
         self.assertNamed(first, deb_file(member_mtime=1700000009), "the gzip stream's compressed data",
@@ -104,7 +107,10 @@ class WhereTheBytesDiffer(unittest.TestCase):
             for folder in (first, second):
                 with open(os.path.join(folder, "SHA256SUMS"), "w") as sums:
                     sums.write("00  a.zip\n")
-            run = lambda: subprocess.run([sys.executable, TOOL, first, second], capture_output=True, text=True)
+
+            def run():
+                return subprocess.run([sys.executable, TOOL, first, second], capture_output=True, text=True)
+
             same = run()
             self.assertEqual(same.returncode, 0, same.stdout)
             self.assertIn("the same 1 files", same.stdout)

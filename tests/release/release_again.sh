@@ -12,8 +12,8 @@
 set -uo pipefail
 exec </dev/null
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-first=$(cd "${1:-$root/dist}" 2>/dev/null && pwd) || { echo "no release to compare with: ${1:-$root/dist}"; exit 1; }
-[ -f "$first/SHA256SUMS" ] || { echo "$first holds no SHA256SUMS: run bash scripts/release.sh first"; exit 1; }
+first=$(cd "${1:-$root/dist}" 2>/dev/null && pwd) || { echo "no release at ${1:-$root/dist}"; exit 1; }
+[ -f "$first/SHA256SUMS" ] || { echo "$first holds no SHA256SUMS: run scripts/release.sh first"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-release-again.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +30,7 @@ while IFS= read -r -d '' file; do
     copied=$((copied + 1))
 done < <(git -C "$root" ls-files -z --cached --others --exclude-standard --deduplicate)
 
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} || { echo "no SOURCE_DATE_EPOCH and no commit"; exit 1; }
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} || { echo "no SOURCE_DATE_EPOCH, no commit"; exit 1; }
 echo "building the release again in $copy ($copied files, SOURCE_DATE_EPOCH=$epoch)"
 t0=$(date +%s)
 (
