@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # The release built a second time, from a copy of this checkout in another folder, later, under another
-# umask and time zone and without a compiler cache, must give the first release's dist/ byte for byte.
+# umask, time zone and locale and without a compiler cache, must give the first release's dist/ byte for
+# byte.
 # On a difference tools/compare_release.py names the file, the first differing offset and where it lies
 # (for a PE file the header field); the second dist/ is kept in out/dist-again/ to look at.
 #
 #   bash tests/release/release_again.sh [FIRST_DIST]    FIRST_DIST: dist/ of this checkout unless given
 #
 # The copy holds the files a clone of the checkout holds, with the changes not yet committed, each
-# written afresh (so with the time of the copy). Both builds take the same SOURCE_DATE_EPOCH: the
-# caller's, else the time of the last commit, as scripts/release.sh takes it.
+# written afresh: with the time of the copy, and modes from umask 0002 as a clone made under it would
+# have. Both builds take the same SOURCE_DATE_EPOCH: the caller's, else the time of the last commit, as
+# scripts/release.sh takes it.
 set -uo pipefail
 exec </dev/null
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 first=$(cd "${1:-$root/dist}" 2>/dev/null && pwd) || { echo "no release at ${1:-$root/dist}"; exit 1; }
 [ -f "$first/SHA256SUMS" ] || { echo "$first holds no SHA256SUMS: run scripts/release.sh first"; exit 1; }
 
+umask 0002
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-release-again.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 copy=$work/sources/quillmark
@@ -29,15 +32,15 @@ while IFS= read -r -d '' file; do
     cp -P "$root/$file" "$copy/$file" || exit 1
     copied=$((copied + 1))
 done < <(git -C "$root" ls-files -z --cached --others --exclude-standard --deduplicate)
+chmod -R g+w "$copy"   # cp kept the checkout's modes; git would have written 664 and 775 under umask 0002
 
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} || { echo "no SOURCE_DATE_EPOCH, no commit"; exit 1; }
 echo "building the release again in $copy ($copied files, SOURCE_DATE_EPOCH=$epoch)"
 t0=$(date +%s)
 (
     cd "$copy" || exit 1
-    umask 0002
-    env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER SOURCE_DATE_EPOCH="$epoch" TZ=Asia/Tokyo \
-        bash scripts/release.sh >"$work/release.log" 2>&1
+    env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER SOURCE_DATE_EPOCH="$epoch" \
+        TZ=Asia/Tokyo LC_ALL=ja_JP.UTF-8 bash scripts/release.sh >"$work/release.log" 2>&1
 ) || {
     tail -n 40 "$work/release.log"
     echo "the second release build failed"
