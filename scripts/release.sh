@@ -7,7 +7,7 @@
 #   SHA256SUMS                                                    for every other file of dist/
 # Name, version and publisher come from the CMake project (the build's generated product.nsh).
 # Two runs on the same commit write the same bytes: every time stamp is SOURCE_DATE_EPOCH, the time of
-# the last commit (git log -1 --format=%ct) unless the caller sets it.
+# the last commit (git log -1 --format=%ct) unless the caller sets it (scripts/source-date-epoch.sh).
 # Build logs: out/logs/release-*.log.
 #
 #   bash scripts/release.sh       the whole release
@@ -29,12 +29,7 @@ cd "$root"
 # (the PE headers by the linker and strip, the archives, the installer's files, the package) is the
 # commit's, SOURCE_DATE_EPOCH, and every file and folder is made with the same modes.
 umask 022
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) || {
-        echo "release: not a git checkout; set SOURCE_DATE_EPOCH (seconds since 1970) to the sources' time" >&2
-        exit 2
-    }
-fi
+SOURCE_DATE_EPOCH=$(bash scripts/source-date-epoch.sh) || { echo "release: no SOURCE_DATE_EPOCH" >&2; exit 2; }
 export SOURCE_DATE_EPOCH
 
 # A failed build must not leave an older release behind looking current.

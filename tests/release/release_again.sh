@@ -9,8 +9,8 @@
 #
 # The copy holds the files a clone of the checkout holds, with the changes not yet committed, each
 # written afresh: with the time of the copy, and modes from umask 0002 as a clone made under it would
-# have. Both builds take the same SOURCE_DATE_EPOCH: the caller's, else the time of the last commit, as
-# scripts/release.sh takes it.
+# have. Both builds take the same SOURCE_DATE_EPOCH: the caller's, else the one scripts/release.sh takes
+# for this checkout (scripts/source-date-epoch.sh).
 set -uo pipefail
 exec </dev/null
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -23,19 +23,25 @@ trap 'rm -rf "$work"' EXIT
 copy=$work/sources/quillmark
 mkdir -p "$copy"
 
-# The tracked files as they are now (those deleted but not yet committed left out) and the new ones
-# git does not ignore.
-copied=0
-while IFS= read -r -d '' file; do
-    [ -e "$root/$file" ] || continue
-    mkdir -p "$copy/$(dirname "$file")"
-    cp -P "$root/$file" "$copy/$file" || exit 1
-    copied=$((copied + 1))
-done < <(git -C "$root" ls-files -z --cached --others --exclude-standard --deduplicate)
-chmod -R g+w "$copy"   # cp kept the checkout's modes; git would have written 664 and 775 under umask 0002
+# In a git checkout: the tracked files as they are now (those deleted but not yet committed left out)
+# and the new ones git does not ignore. In an exported tree: everything but what builds and tests make.
+copy_sources() {
+    local file
+    if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        while IFS= read -r -d '' file; do
+            [ -e "$root/$file" ] || continue
+            mkdir -p "$copy/$(dirname "$file")" && cp -P "$root/$file" "$copy/$file" || return 1
+        done < <(git -C "$root" ls-files -z --cached --others --exclude-standard --deduplicate)
+    else
+        tar -C "$root" --exclude=./build --exclude=./out --exclude=./dist -cf - . | tar -C "$copy" -xmf - || return 1
+    fi
+    chmod -R g+w "$copy"   # the checkout's modes kept; git would have written 664 and 775 under umask 0002
+}
+copy_sources || { echo "the sources could not be copied to $copy"; exit 1; }
 
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} || { echo "no SOURCE_DATE_EPOCH, no commit"; exit 1; }
-echo "building the release again in $copy ($copied files, SOURCE_DATE_EPOCH=$epoch)"
+# The first build's time, by the rule scripts/release.sh follows in this checkout.
+epoch=$(bash "$root/scripts/source-date-epoch.sh") || exit 1
+echo "building the release again in $copy ($(find "$copy" -type f | wc -l) files, SOURCE_DATE_EPOCH=$epoch)"
 t0=$(date +%s)
 (
     cd "$copy" || exit 1

@@ -3,7 +3,7 @@
 # the scripts, committed to a git repository of its own): a package with a lintian error fails the
 # release; a clean one passes and SHA256SUMS is written afresh over whatever dist/ holds, the older files
 # beside the new package included. The build sees the commit's time as SOURCE_DATE_EPOCH (or the
-# caller's) and umask 022; outside a git checkout without SOURCE_DATE_EPOCH the release refuses to run.
+# caller's; in an exported tree, the changelog's) and umask 022; with no time at all it refuses to run.
 # Takes well under a second.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -15,7 +15,7 @@ fail() { echo "FAIL: release_script: $1"; shift; printf '      %s\n' "$@"; faile
 
 tree=$work/tree
 mkdir -p "$tree/scripts" "$work/bin"
-cp "$root/scripts/release.sh" "$tree/scripts/"
+cp "$root/scripts/release.sh" "$root/scripts/source-date-epoch.sh" "$tree/scripts/"
 printf '#!/usr/bin/env bash\nexit 0\n' >"$tree/scripts/setup-debian.sh"
 printf '#!/usr/bin/env bash\nexit 0\n' >"$work/bin/cmake"
 # cpack ... -B DIR : a package of this run's content, with the time and umask it was made under
@@ -97,13 +97,29 @@ else
     fail "the caller's SOURCE_DATE_EPOCH wins over the commit's time, and any umask is set to 0022" "${out:-}" "$(cat "$work/out")"
 fi
 
+# An exported tree: the newest changelog entry's date, or nothing at all without a changelog.
 rm -rf "$tree/.git"
-if release_deb clean "" 0; then
-    fail "without git and without SOURCE_DATE_EPOCH the release refuses to run" "$(cat "$work/out")"
-elif grep -q 'SOURCE_DATE_EPOCH' "$work/out"; then
-    pass "without git and without SOURCE_DATE_EPOCH the release refuses to run and says why"
+mkdir -p "$tree/backends/qt/packaging"
+cat >"$tree/backends/qt/packaging/changelog" <<'CHANGELOG'
+quillmark (1.20) unstable; urgency=medium
+
+  * A release.
+
+ -- Maker <maker@example.org>  Mon, 01 Dec 2025 09:00:00 +0900
+CHANGELOG
+if release_deb clean "" 0 && out=$(made_under 1764547200 2>&1); then
+    pass "outside a git checkout the package is made at the date of the changelog's newest entry"
 else
-    fail "without git and without SOURCE_DATE_EPOCH the release says why it refuses" "$(cat "$work/out")"
+    fail "outside a git checkout the package is made at the date of the changelog's newest entry" "${out:-}" \
+        "$(cat "$work/out")"
+fi
+rm -rf "$tree/backends"
+if release_deb clean "" 0; then
+    fail "without git, changelog and SOURCE_DATE_EPOCH the release refuses to run" "$(cat "$work/out")"
+elif grep -q 'SOURCE_DATE_EPOCH' "$work/out"; then
+    pass "without git, changelog and SOURCE_DATE_EPOCH the release refuses to run and says why"
+else
+    fail "without git, changelog and SOURCE_DATE_EPOCH the release says why it refuses" "$(cat "$work/out")"
 fi
 
 [ "$failed" -eq 0 ] && echo "release_script: all passed"
