@@ -134,12 +134,10 @@ def describe_pe(data, offset):
 # ---------------------------------------------------------------- ELF
 
 
-def describe_elf(data, offset):
+def elf_sections(data):
+    """(name, type, file offset, size) of each section of an ELF file."""
     is64 = data[4] == 2
     endian = "<" if data[5] == 1 else ">"
-    header_size = 64 if is64 else 52
-    if offset < header_size:
-        return "the ELF header"
     if is64:
         shoff, = struct.unpack_from(endian + "Q", data, 0x28)
         shentsize, shnum, shstrndx = struct.unpack_from(endian + "HHH", data, 0x3A)
@@ -148,25 +146,45 @@ def describe_elf(data, offset):
         shentsize, shnum, shstrndx = struct.unpack_from(endian + "HHH", data, 0x2E)
     headers = []
     for i in range(shnum):
-        base = shoff + i * shentsize
-        if is64:
-            name, kind, _, _, sh_offset, size = struct.unpack_from(endian + "IIQQQQ", data, base)
-        else:
-            name, kind, _, _, sh_offset, size = struct.unpack_from(endian + "IIIIII", data, base)
-        headers.append((name, kind, sh_offset, size))
-    names_offset = headers[shstrndx][2] if shstrndx < len(headers) else 0
+        layout = endian + ("IIQQQQ" if is64 else "IIIIII")
+        name, kind, _, _, offset, size = struct.unpack_from(layout, data, shoff + i * shentsize)
+        headers.append((name, kind, offset, size))
+    names = headers[shstrndx][2] if shstrndx < len(headers) else 0
+    return [(data[names + name:data.index(b"\0", names + name)].decode("latin-1"), kind, offset, size)
+            for name, kind, offset, size in headers]
 
-    def section_name(index):
-        start = names_offset + index
-        return data[start:data.index(b"\0", start)].decode("latin-1")
 
+def elf_section_table(data):
+    is64 = data[4] == 2
+    endian = "<" if data[5] == 1 else ">"
+    shoff, = struct.unpack_from(endian + ("Q" if is64 else "I"), data, 0x28 if is64 else 0x20)
+    shentsize, shnum = struct.unpack_from(endian + "HH", data, 0x3A if is64 else 0x2E)
+    return shoff, shentsize, shnum
+
+
+def describe_elf(data, offset):
+    if offset < (64 if data[4] == 2 else 52):
+        return "the ELF header"
+    sections = elf_sections(data)
+    shoff, shentsize, shnum = elf_section_table(data)
     if shoff <= offset < shoff + shnum * shentsize:
-        index = (offset - shoff) // shentsize
-        return f"the ELF section header table, entry of {section_name(headers[index][0])}"
-    for name, kind, sh_offset, size in headers:
-        if kind != 8 and sh_offset <= offset < sh_offset + size:  # 8: SHT_NOBITS, no bytes in the file
-            return f"the ELF section {section_name(name)}, offset {offset - sh_offset:#x} in it"
+        return f"the ELF section header table, entry of {sections[(offset - shoff) // shentsize][0]}"
+    for name, kind, start, size in sections:
+        if kind != 8 and start <= offset < start + size:  # 8: SHT_NOBITS, no bytes in the file
+            return f"the ELF section {name}, offset {offset - start:#x} in it"
     return "the ELF file outside its sections (program headers or padding)"
+
+
+def derived_part(data, offset):
+    """When offset lies in a part that follows from the rest of an executable (a PE file's headers, with
+    its checksum; an ELF file's build id, a hash of the rest), that part's end and its name."""
+    if is_pe(data):
+        size_of_headers = struct.unpack_from("<I", data, struct.unpack_from("<I", data, 0x3C)[0] + 24 + 60)[0]
+        return (size_of_headers, "the headers") if offset < size_of_headers else None
+    for name, _, start, size in elf_sections(data):
+        if name == ".note.gnu.build-id" and start <= offset < start + size:
+            return start + size, "the build id"
+    return None
 
 
 # ---------------------------------------------------------------- containers
@@ -227,19 +245,21 @@ def ar_members(data):
 
 
 def describe_ar(a, b, offset, depth):
-    others = {name: (start, size) for name, _, start, size in ar_members(b)}
+    """Every member that differs (a .deb has three): its header field, or where inside its data."""
+    others = {name: (header, start, size) for name, header, start, size in ar_members(b)}
+    lines = []
     for name, header, start, size in ar_members(a):
-        if not header <= offset < start + size:
+        if name not in others:
+            lines.append(f"the ar member {name}: only in the first")
             continue
-        content = []
-        if name in others:
-            other_start, other_size = others[name]
-            content = compare_bytes(name, a[start:start + size], b[other_start:other_start + other_size],
-                                    depth + 1)
-        if offset < start:
-            return [f"the ar member {name}: header, field {field_at(offset, header, AR_FIELDS)}"] + content
-        return [f"the ar member {name}: its data"] + content
-    return ["the ar archive's signature or padding"]
+        other_header, other_start, other_size = others[name]
+        in_header = first_difference(a[header:start], b[other_header:other_start])
+        if in_header is not None:
+            lines.append(f"the ar member {name}: header, field {field_at(in_header, 0, AR_FIELDS)}")
+        content = compare_bytes(name, a[start:start + size], b[other_start:other_start + other_size], depth + 1)
+        if content:
+            lines += [f"the ar member {name}: its data"] + content
+    return lines or ["the ar archive's signature or padding"]
 
 
 GZIP_FIELDS = [("magic", 2), ("method", 1), ("flags", 1), ("modification time", 4), ("extra flags", 1),
@@ -247,13 +267,13 @@ GZIP_FIELDS = [("magic", 2), ("method", 1), ("flags", 1), ("modification time", 
 
 
 def describe_gzip(a, b, offset, depth):
-    if offset < 10:
-        return [f"the gzip header, field {field_at(offset, 0, GZIP_FIELDS)}"]
+    """The header field that differs, if it is there, and where the unpacked bytes differ."""
+    lines = [f"the gzip header, field {field_at(offset, 0, GZIP_FIELDS)}"] if offset < 10 else []
     try:
-        return ["the gzip stream's compressed data"] + compare_bytes("unpacked", gzip.decompress(a),
-                                                                     gzip.decompress(b), depth + 1)
+        unpacked = compare_bytes("unpacked", gzip.decompress(a), gzip.decompress(b), depth + 1)
     except (OSError, EOFError) as error:
-        return [f"the gzip stream, which does not unpack ({error})"]
+        return lines + [f"the gzip stream, which does not unpack ({error})"]
+    return lines + (["the gzip stream's compressed data"] + unpacked if unpacked else [])
 
 
 def describe_xz(a, b, offset, depth):
@@ -271,28 +291,38 @@ TAR_FIELDS = [("name", 100), ("mode", 8), ("owner", 8), ("group", 8), ("size", 1
 
 
 def describe_tar(a, b, offset, depth):
+    """The member that holds offset (its header field, or where in its content), then every other member
+    whose content differs: a difference of time stamps alone would otherwise hide one of content."""
     try:
         members = tarfile.open(fileobj=io.BytesIO(a)).getmembers()
         others = {m.name: m for m in tarfile.open(fileobj=io.BytesIO(b)).getmembers()}
     except tarfile.TarError as error:
         return [f"a tar archive that does not open ({error})"]
-    starts = [m.offset for m in members]
-    index = bisect.bisect_right(starts, offset) - 1
+
+    def content(member):
+        other = others.get(member.name)
+        if not member.isfile() or other is None or not other.isfile():
+            return []
+        return compare_bytes(member.name, a[member.offset_data:member.offset_data + member.size],
+                             b[other.offset_data:other.offset_data + other.size], depth + 1)
+
+    index = bisect.bisect_right([m.offset for m in members], offset) - 1
     if index < 0:
         return ["the tar archive before its first member"]
     member = members[index]
-    content = []
-    other = others.get(member.name)
-    if member.isfile() and other is not None and other.isfile():
-        content = compare_bytes(member.name, a[member.offset_data:member.offset_data + member.size],
-                                b[other.offset_data:other.offset_data + other.size], depth + 1)
     if offset < member.offset_data:
         header = member.offset_data - 512
         field = field_at(offset, header, TAR_FIELDS) if offset >= header else "extended header"
-        return [f"the tar member {member.name}: header, field {field or 'padding'}"] + content
-    if offset < member.offset_data + member.size:
-        return [f"the tar member {member.name}: its content"] + content
-    return [f"the tar archive after member {member.name} (padding or end)"]
+        lines = [f"the tar member {member.name}: header, field {field or 'padding'}"] + content(member)
+    elif offset < member.offset_data + member.size:
+        lines = [f"the tar member {member.name}: its content"] + content(member)
+    else:
+        lines = [f"the tar archive after member {member.name} (padding or end)"]
+    for later in members[index + 1:]:
+        differs = content(later)
+        if differs:
+            lines += [f"the tar member {later.name}: its content"] + differs
+    return lines
 
 
 def describe_text(a, b):
@@ -303,6 +333,20 @@ def describe_text(a, b):
     return [f"the texts have {len(lines_a)} and {len(lines_b)} lines"]
 
 
+def describe_past_derived(a, b, offset, describe_place):
+    """For a difference in a derived part (see derived_part): the first difference past that part."""
+    derived = derived_part(a, offset)
+    if derived is None:
+        return []
+    end, part = derived
+    later = first_difference(a[end:], b[end:])
+    if later is None:
+        return [f"past {part} the files are the same"]
+    if end + later >= min(len(a), len(b)):
+        return [f"past {part} one is a prefix of the other"]
+    return [f"past {part} the first difference is at offset {end + later:#x}: {describe_place(a, end + later)}"]
+
+
 def describe(a, b, offset, depth):
     """Where offset lies in a (whose bytes differ there from b's), as lines of text."""
     if offset >= min(len(a), len(b)):
@@ -310,9 +354,9 @@ def describe(a, b, offset, depth):
     if depth >= MAX_DEPTH:
         return []
     if is_pe(a) and is_pe(b):
-        return [describe_pe(a, offset)]
+        return [describe_pe(a, offset)] + describe_past_derived(a, b, offset, describe_pe)
     if a[:4] == b"\x7fELF" and b[:4] == b"\x7fELF":
-        return [describe_elf(a, offset)]
+        return [describe_elf(a, offset)] + describe_past_derived(a, b, offset, describe_elf)
     if a[:4] == b"PK\3\4":
         return describe_zip(a, b, offset, depth)
     if a[:8] == b"!<arch>\n":
