@@ -8,7 +8,10 @@ file that differs it names the first differing offset and where that offset lies
 the file's parts as far as it can: a PE file's header field or section, an ELF section, a zip entry
 (its header field, or into its unpacked content), an ar member (a .deb's parts), a gzip or xz stream
 (into its unpacked bytes) and a tar member (its header field, or into its content). A line of text
-files (SHA256SUMS) is shown as it reads in both.
+files (SHA256SUMS) is shown as it reads in both. Where the first difference is only a consequence or a
+stamp (a PE file's headers, an ELF build id, a .deb's time stamps), it goes on to the next difference
+of content: each part of a .deb that differs, each tar member whose content differs, and the first
+difference past a PE file's headers or an ELF build id.
 """
 import bisect
 import gzip
@@ -380,8 +383,12 @@ def compare_bytes(name, a, b, depth=0):
     indent = "  " * depth
     sizes = f"{len(a)} and {len(b)} bytes"
     lines = [f"{indent}{name}: first difference at offset {offset} ({offset:#x}); {sizes}"]
+    try:
+        places = describe(a, b, offset, depth)
+    except (struct.error, IndexError, ValueError) as error:  # a damaged file: its offset is all there is
+        places = [f"a file whose structure does not read ({error})"]
     # this level's places go below its offset; the lines of an inner comparison come indented already
-    for line in describe(a, b, offset, depth):
+    for line in places:
         lines.append(line if line.startswith(" ") else f"{indent}  {line}")
     return lines
 
