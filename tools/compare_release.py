@@ -170,12 +170,17 @@ def describe_elf(data, offset):
         return "the ELF header"
     sections = elf_sections(data)
     shoff, shentsize, shnum = elf_section_table(data)
+    is64, endian = data[4] == 2, "<" if data[5] == 1 else ">"
+    phoff, = struct.unpack_from(endian + ("Q" if is64 else "I"), data, 0x20 if is64 else 0x1C)
+    phentsize, phnum = struct.unpack_from(endian + "HH", data, 0x36 if is64 else 0x2A)
+    if phoff <= offset < phoff + phnum * phentsize:
+        return f"the ELF program header {(offset - phoff) // phentsize} (the segments' layout)"
     if shoff <= offset < shoff + shnum * shentsize:
         return f"the ELF section header table, entry of {sections[(offset - shoff) // shentsize][0]}"
     for name, kind, start, size in sections:
         if kind != 8 and start <= offset < start + size:  # 8: SHT_NOBITS, no bytes in the file
             return f"the ELF section {name}, offset {offset - start:#x} in it"
-    return "the ELF file outside its sections (program headers or padding)"
+    return "the ELF file outside its sections (padding)"
 
 
 def derived_part(data, offset):
