@@ -34,6 +34,7 @@ std::string StartedProgramPath() {
 QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
     : platform::PosixFilesPlatform(platform::PathRules::Posix()),
       x11_(display),
+      eventsPump_(events_),
       displayName_(std::move(displayName)),
       exeName_(StartedProgramPath()),
       away_([this] {
@@ -41,10 +42,6 @@ QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
       }) {
     away_.SetXScreenSaver(events_.ScreenSaverOn());
     events_.OnScreenSaverChanged([this](bool on) { away_.SetXScreenSaver(on); });
-    if (events_.Fd() >= 0) {
-        eventsArrived_ = std::make_unique<QSocketNotifier>(events_.Fd(), QSocketNotifier::Read);
-        QObject::connect(eventsArrived_.get(), &QSocketNotifier::activated, [this] { events_.Drain(); });
-    }
 }
 
 // A monotonic clock: the poll's arithmetic wraps at 2^32 like the system tick counter.
@@ -63,7 +60,8 @@ void QtPlatform::Sleep(std::uint32_t ms) {
 // A missing image counts as shown; a hidden pointer is always a blank image.
 platform::PointerState QtPlatform::CursorState() {
     const bool changed = events_.TakeCursorChanged();
-    if (!events_.Listening() || changed || pointerHidden_) pointerHidden_ = x11_.PointerHidden().value_or(false);
+    if (!events_.Listening() || changed || pointerHidden_)
+        pointerHidden_ = x11_.PointerHidden().value_or(false);
     return pointerHidden_ ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 

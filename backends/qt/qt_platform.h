@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSocketNotifier>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "backends/qt/session_away.h"
 #include "backends/qt/x11_events.h"
+#include "backends/qt/x11_events_pump.h"
 #include "backends/qt/x11_session.h"
 #include "platform/platform.h"
 #include "platform/posix_files_platform.h"
@@ -60,7 +60,7 @@ class QtPlatform : public platform::PosixFilesPlatform {
   private:
     X11Session x11_;
     X11Events events_;
-    std::unique_ptr<QSocketNotifier> eventsArrived_;
+    X11EventsPump eventsPump_;
     bool pointerHidden_ = false;
     std::string displayName_;
     std::string exeName_;
