@@ -31,15 +31,17 @@ std::string StartedProgramPath() {
 
 }  // namespace
 
-QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
+QtPlatform::QtPlatform(_XDisplay* display, std::string displayName, const std::string& sessionBusAddress)
     : platform::PosixFilesPlatform(platform::PathRules::Posix()),
       x11_(display),
       eventsPump_(events_),
       displayName_(std::move(displayName)),
       exeName_(StartedProgramPath()),
-      away_([this] {
-          if (awayChanged_) awayChanged_(away_.Away());
-      }) {
+      away_(
+          [this] {
+              if (awayChanged_) awayChanged_(away_.Away());
+          },
+          sessionBusAddress) {
     away_.SetXScreenSaver(events_.ScreenSaverOn());
     events_.OnScreenSaverChanged([this](bool on) { away_.SetXScreenSaver(on); });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/qt/bus_probe.h"
 #include "backends/qt/session_away.h"
 #include "backends/qt/x11_events.h"
 #include "backends/qt/x11_events_pump.h"
@@ -23,7 +24,10 @@ namespace qt {
 // the server only where the pointer is (and what it looks like, when that changed).
 class QtPlatform : public platform::PosixFilesPlatform {
   public:
-    QtPlatform(_XDisplay* display, std::string displayName);
+    // The session bus at the address is watched for the screen saver (see SessionAway); main may keep
+    // a silent bus from Qt and hand it over here.
+    QtPlatform(_XDisplay* display, std::string displayName,
+               const std::string& sessionBusAddress = SessionBusAddress());
 
     std::uint32_t Ticks() override;
     void Sleep(std::uint32_t ms) override;
