@@ -109,9 +109,8 @@ void MarkerForm::WaitForDecidedPoll(std::uint32_t now) {
     // This handler itself runs as one event.
     platform::Platform& system = App().System();
     const bool actionCame = App().HandledEvents() > handledAtDecision_ + 1;
-    const bool screenChanged = system.ScreenUnseen() != screenUnseenAtDecision_;
-    if (nextPoll_.kind == locator::NextPollKind::Rhythm || actionCame || screenChanged ||
-        system.RestInputWaiting()) {
+    if (nextPoll_.kind == locator::NextPollKind::Rhythm || actionCame || system.RestInputWaiting() ||
+        system.ScreenUnseen() != screenUnseenAtDecision_) {
         App().WaitBeforeNextIdle(RemainingBeforePoll(now));
     } else if (nextPoll_.kind == locator::NextPollKind::After) {
         // Counted without a sign, so that a wait longer than half the clock's range is still measured.
@@ -239,7 +238,6 @@ void MarkerForm::PaceAfterPoll(const locator::PollOutcome& outcome) {
     nextPoll_ = next;
     decidedAt_ = system.Ticks();
     handledAtDecision_ = App().HandledEvents();
-    screenUnseenAtDecision_ = system.ScreenUnseen();
     switch (next.kind) {
         case locator::NextPollKind::Rhythm:
             App().WaitBeforeNextIdle(remaining.value_or(0));
@@ -267,8 +265,10 @@ locator::NextPoll MarkerForm::NextPollAfter(locator::PollOutcome outcome) {
         motionWatchedSinceRead_ = false;
     }
     const platform::Platform::RestWakeups wakes = system.WakesAtRest();
-    outcome.screenUnseen = system.ScreenUnseen();
     outcome.inputWaiting = system.RestInputWaiting();
+    // Asked only where it can matter: a system may have to ask the window system.
+    outcome.screenUnseen = locator::AtRest(outcome) && !outcome.inputWaiting && system.ScreenUnseen();
+    screenUnseenAtDecision_ = outcome.screenUnseen;
     const bool motionWakes = motionWakesTrusted_ && motionWatchedSinceRead_;
     return locator::DecideNextPoll(outcome, {motionWakes, wakes.keyPresses, wakes.pointerShowHide});
 }

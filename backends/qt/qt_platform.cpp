@@ -103,6 +103,12 @@ bool QtPlatform::RestInputWaiting() {
     return !events_.Listening() || events_.InputWaiting();
 }
 
+// The session's being away arrives as events. DPMS reports nothing: the monitors are found asleep
+// when the poll asks, and they wake only on input, which wakes the loop too.
+bool QtPlatform::ScreenUnseen() {
+    return away_.Away() || x11_.DisplayAsleep();
+}
+
 // Qt keeps the monitors from XRandR. Pointer, windows and monitors all use the X screen's
 // coordinates, whose (0, 0) is the top-left of the whole screen: the primary monitor's corner where
 // it sits there, as it usually does.

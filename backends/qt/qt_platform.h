@@ -39,6 +39,7 @@ class QtPlatform : public platform::PosixFilesPlatform {
     void WatchPointerMotion(bool on) override;
     bool TakePointerMotionReported() override;
     bool RestInputWaiting() override;
+    bool ScreenUnseen() override;
     forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,
