@@ -100,7 +100,24 @@ void MarkerForm::PollOnIdle(bool& done) {
     }
     LastPollTick = now;
     if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(locator::kPollPeriodMs);
-    PaceAfterPoll(Poll());
+    try {
+        PaceAfterPoll(Poll());
+    } catch (const platform::PointerError&) {
+        if (pacing_ == PacingMode::WaitForInputOrPoll) WaitWhileUnseen();
+        throw;
+    }
+}
+
+// The pointer cannot be read while the screen is locked (the secure desktop has the input): the poll
+// then fails each time, and nothing it could show would be seen until the screen is seen again.
+void MarkerForm::WaitWhileUnseen() {
+    platform::Platform& system = App().System();
+    if (!system.ScreenUnseen()) return;
+    nextPoll_ = {locator::NextPollKind::OnInput, 0};
+    decidedAt_ = system.Ticks();
+    handledAtDecision_ = App().HandledEvents();
+    screenUnseenAtDecision_ = true;
+    App().WaitForInputBeforeNextIdle();
 }
 
 // Woken before the next poll is due. At rest the wake may be the program's own painting coming back

@@ -72,6 +72,7 @@ class MarkerForm : public forms::Form, public settings::LiveSettings {
     std::uint64_t handledAtDecision_ = 0;
     bool screenUnseenAtDecision_ = false;
     void WaitForDecidedPoll(std::uint32_t now);
+    void WaitWhileUnseen();
 };
 
 extern MarkerForm* markerForm;

@@ -10,6 +10,7 @@
 #include "backends/win32/keys.h"
 #include "backends/win32/platform_handles.h"
 #include "backends/win32/raw_key_presses.h"
+#include "backends/win32/session_watch.h"
 #include "backends/win32/text.h"
 
 namespace win32 {
@@ -79,8 +80,9 @@ bool Win32Platform::KeyDown(platform::Key key) {
     return (::GetAsyncKeyState(VirtualKey(key)) & 0x8000) != 0;
 }
 
-// The service starts with the first poll, on the thread whose message loop delivers its input. A
-// system that refuses it leaves the key state alone to count.
+// The services start with the first poll, on the thread whose message loop delivers their messages. A
+// system that refuses the key service leaves the key state alone to count; one that refuses the session
+// watch leaves the screen counted as seen.
 platform::KeySet Win32Platform::TakeKeyPresses() {
     if (!keyPressesTried_) {
         keyPressesTried_ = true;
@@ -88,6 +90,11 @@ platform::KeySet Win32Platform::TakeKeyPresses() {
             keyPresses_ = std::make_unique<RawKeyPresses>(::GetModuleHandleW(nullptr));
         } catch (const std::system_error&) {
             keyPresses_.reset();
+        }
+        try {
+            sessionWatch_ = std::make_unique<SessionWatch>(::GetModuleHandleW(nullptr));
+        } catch (const std::system_error&) {
+            sessionWatch_.reset();
         }
     }
     return keyPresses_ ? keyPresses_->Take() : platform::KeySet{};
@@ -110,6 +117,10 @@ bool Win32Platform::TakePointerMotionReported() {
 
 bool Win32Platform::RestInputWaiting() {
     return !keyPresses_ || keyPresses_->Waiting();
+}
+
+bool Win32Platform::ScreenUnseen() {
+    return sessionWatch_ && sessionWatch_->Unseen();
 }
 
 forms::Rect Win32Platform::MonitorBounds(forms::Point point) {

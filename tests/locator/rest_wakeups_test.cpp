@@ -240,6 +240,30 @@ const WakeCase kCases[] = {
      30'600,
      {{5'000, clBlack}, {30'000, clRed}, {30'501, clGreen}},
      nullptr},
+    {"locked, the pointer cannot be read: no poll until the screen is seen again",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{5'000, [](auto& s) { s.Tap(Key::F2); }},
+      {6'200,
+       [](auto& s) {
+           s.cursorReadFails = true;
+           s.SetScreenUnseen(true);
+       }},
+      {60'000,
+       [](auto& s) {
+           s.cursorReadFails = false;
+           s.SetScreenUnseen(false);
+       }}},
+     60'200,
+     {{5'000, clRed},
+      {5'501, clGreen},
+      {6'001, clBlue},
+      {6'200, clBlue},
+      {60'000, clGreen},
+      {60'100, clBlue}},
+     nullptr},
 };
 
 TEST_P(RestWakeupsTest, NextPollComesWhenSomethingHappensAndShowsWhatTheRulesSay) {
