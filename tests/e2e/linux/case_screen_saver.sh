@@ -28,16 +28,8 @@ marker_stays() {
 
 flashing_again() { marker_stays IsViewable 0 && wait_flash_colour 435 335 2000; }
 
-# move_to X Y : the last steps as a mouse makes them (XTEST motion, which the server reports; a warp
-# is not), so that the program trusts motion to wake it and sleeps when nothing is due.
-move_to() {
-    xdotool mousemove $(($1 - 20)) "$2"
-    local i
-    for i in 1 2 3 4 5; do xdotool mousemove_relative 4 0; sleep 0.15; done
-}
-
 rest_and_flash() {
-    move_to 400 300
+    move_in_steps 400 300
     wait_flash_colour 435 335 2000
 }
 
@@ -61,7 +53,7 @@ saver_active() {
     dbus-send --session --type=signal /org/freedesktop/ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged "boolean:$1"
 }
 require "starts on the session bus and docks its icon" start_and_wait_tray app
-move_to 420 320
+move_in_steps 420 320
 check "pointer resting again: the marker flashes" wait_flash_colour 455 355 2000
 saver_active true
 check "desktop screen saver active: the marker window is off the screen and stays off" marker_stays IsUnMapped 1

@@ -47,11 +47,6 @@ within_two_seconds() {
 }
 check "the icon comes within 2 s of a start without a bus" within_two_seconds
 
-move_in_steps() {
-    xdotool mousemove $(($1 - 100)) "$2"
-    local i
-    for i in 1 2 3 4 5; do xdotool mousemove_relative 20 0; sleep 0.15; done
-}
 move_in_steps 380 300
 sleep 1
 series=$E2E_DIR/logs/silent-bus-series.txt
