@@ -100,11 +100,11 @@ platform::KeySet Win32Platform::TakeKeyPresses() {
     return keyPresses_ ? keyPresses_->Take() : platform::KeySet{};
 }
 
-// Raw key input wakes the loop once it runs. The system has no notice of the pointer being shown or
-// hidden that reaches every program, so the poll looks at a hidden pointer once a second at rest.
-// A change of the monitors is sent to every top-level window and wakes the loop by itself.
+// Raw key input wakes the loop once the system took its registration. The system has no notice of the pointer
+// being shown or hidden that reaches every program, so the poll looks at a hidden pointer once a second at
+// rest. A change of the monitors is sent to every top-level window and wakes the loop by itself.
 platform::Platform::RestWakeups Win32Platform::WakesAtRest() {
-    return {keyPresses_ != nullptr, false};
+    return {keyPresses_ && keyPresses_->Registered(), false};
 }
 
 void Win32Platform::WatchPointerMotion(bool on) {
@@ -116,7 +116,7 @@ bool Win32Platform::TakePointerMotionReported() {
 }
 
 bool Win32Platform::RestInputWaiting() {
-    return !keyPresses_ || keyPresses_->Waiting();
+    return !keyPresses_ || !keyPresses_->Registered() || keyPresses_->Waiting();
 }
 
 bool Win32Platform::ScreenUnseen() {
