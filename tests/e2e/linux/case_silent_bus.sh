@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A message bus that accepts connections and never answers holds nothing up: with such a socket as
 # the session bus and as the system bus the tray icon comes about as soon as with no bus at all (the
-# old program waited about 48 s on the session bus), and the idle flash with Time=2 starts on time.
+# old program waited about 48 s on the session bus), the idle flash with Time=2 starts on time, and
+# the program ends at once through its menu.
 . "$(dirname "$0")/lib.sh"
 case_begin silent_bus
 require "program present" install_app
@@ -55,6 +56,14 @@ t0=$(_e2e_ms)
 xdotool mousemove_relative 20 0
 pixel_watch_end "$t0" >"$series"
 check "with Time=2 the idle flash starts 2 s after the last move" flash_starts_between "$series" 1900 2900
+# The watches still wait for their buses: ending the program does not wait for them.
+if menu=$(tray_open_menu 3); then
+    menu_choose "$menu" e
+    rc=$(wait_app_exit app 10)
+    check "終了(&E) ends the program with exit code 0 within 10 s (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+else
+    fail "the tray menu opens"
+fi
 unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 
 case_end
