@@ -610,8 +610,8 @@ int wmain(int argc, wchar_t** argv) {
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
         "usage: wininspect list | monitors | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
-        "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | session CLASS N | dismiss TITLE | hold PATH MS | "
-        "run CMDLINE\n",
+        "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS | "
+        "session CLASS N | run CMDLINE\n",
         stderr);
     return 1;
 }
