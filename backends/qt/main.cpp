@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "backends/qt/bus_probe.h"
 #include "backends/qt/process_setup.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
     const qt::SessionKind session = qt::DetectSession();
     if (session != qt::SessionKind::X11) return RefuseSession(session, argc, argv);
 
+    // Qt's tray icon asks the session bus on this thread: a bus that does not answer at once (still
+    // starting, or wedged) is kept from Qt, and only the screen-saver watch waits for it.
+    const std::string sessionBus = qt::SessionBusAddress();
+    if (!sessionBus.empty() && qt::ProbeBus(sessionBus, qt::kBusAnswerAtStart) != qt::BusProbe::Answers)
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication application(argc, argv);
     sessionManagerKeptOut.Restore();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
         std::fputs(qt::NotX11Message(qt::SessionKind::NoDisplay).c_str(), stderr);
         return qt::kNotX11ExitCode;
     }
-    qt::QtPlatform system(x11->display(), DisplayName());
+    qt::QtPlatform system(x11->display(), DisplayName(), sessionBus);
     qt::QtToolkit toolkit;
     toolkit.SetSessionAway(system.SessionAway());
     system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
