@@ -3,6 +3,8 @@
 #   program at rest      the idle flash 10 minutes away, the pointer still (after a few moves that
 #                        the program sees reported, so that it trusts motion to wake it)
 #   program flashing     Time=0: the marker flashes all along
+#   flashing, session away  the same with the X screen saver on (xset s activate): the flash pauses,
+#                        so it should read like "at rest" (Linux only: Wine shows no locked session)
 #   program, hidden      the pointer hidden at rest (Linux: a window with a blank cursor under it;
 #                        Wine: a window over the desktop in the foreground with ShowCursor(FALSE),
 #                        bench/win32/hidden_pointer.cpp)
@@ -66,20 +68,25 @@ linux_part() (
     export HOME=$work/home XDG_RUNTIME_DIR=$work/run
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     run_app_bg bare "$bare" "$work/logs/bare.stamps"
-    run_app_bg waiting sleep $((seconds * 3 + 30))
-    baseline linux "bare 100 ms poll" "$(app_pid bare)" 3 &
+    run_app_bg waiting sleep $((seconds * 4 + 40))
+    baseline linux "bare 100 ms poll" "$(app_pid bare)" 4 &
     baselines=$!
-    baseline linux "waiting loop" "$(app_pid waiting)" 3 &
+    baseline linux "waiting loop" "$(app_pid waiting)" 4 &
     baselines="$baselines $!"
-    for case in rest flashing hidden; do
-        [ "$case" = flashing ] && settings '[TimeTenmetu]\r\nTime=0\r\n' || settings '[TimeTenmetu]\r\nTime=600\r\n'
+    for case in rest flashing "flashing, session away" hidden; do
+        case "$case" in
+            flashing*) settings '[TimeTenmetu]\r\nTime=0\r\n' ;;
+            *) settings '[TimeTenmetu]\r\nTime=600\r\n' ;;
+        esac
         run_app_bg app "$local_bin"
         sleep 3
         xdotool mousemove 300 300
         for i in 1 2 3 4 5; do xdotool mousemove_relative 20 0; sleep 0.15; done
         [ "$case" = hidden ] && run_app_bg blank "$work/bin/blank_cursor"
         sleep 2
+        [ "$case" = "flashing, session away" ] && xset s activate
         measure linux "program, $case" "$(app_pid app)"
+        xset s reset
         kill "$(app_pid app)" 2>/dev/null
         [ "$case" = hidden ] && kill "$(app_pid blank)" 2>/dev/null
         sleep 1

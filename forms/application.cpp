@@ -1,5 +1,7 @@
 #include "forms/application.h"
 
+#include <algorithm>
+
 #include "forms/form.h"
 
 namespace forms {
@@ -33,7 +35,8 @@ void Application::Idle() {
     if (done || idleWaitsForInput_) {
         toolkit_.WaitForInput(std::nullopt);
     } else if (idleWait_ && *idleWait_ > 0) {
-        toolkit_.WaitForInput(idleWait_);
+        // A longer wait than the toolkit holds ends early; the idle handler then asks for the rest.
+        toolkit_.WaitForInput(std::min(*idleWait_, toolkit_.LongestWaitMs()));
     }
 }
 

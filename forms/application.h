@@ -65,7 +65,8 @@ class Application {
     void FormsCreated() { formsCreated_ = true; }
     bool AcceptsCommands() const { return formsCreated_; }
 
-    // For the idle handler: wait for input at most this long before the next idle call.
+    // For the idle handler: wait for input at most this long before the next idle call. A wait longer
+    // than the toolkit can hold ends early, and the handler asks again for what is left.
     void WaitBeforeNextIdle(std::uint32_t ms) {
         idleWait_ = ms;
         idleWaitsForInput_ = false;

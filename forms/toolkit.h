@@ -36,6 +36,8 @@ class Toolkit {
     virtual void ProcessMessages() = 0;
     // Sleeps until input arrives or the time is up (no time: until input arrives).
     virtual void WaitForInput(std::optional<std::uint32_t> timeoutMs) = 0;
+    // The longest time WaitForInput can be given; a longer wait is made of several.
+    virtual std::uint32_t LongestWaitMs() const = 0;
     // Wakes a waiting loop so that it looks at the application's state again.
     virtual void WakeUp() = 0;
 

@@ -100,21 +100,39 @@ void MarkerForm::PollOnIdle(bool& done) {
     }
     LastPollTick = now;
     if (pacing_ == PacingMode::WaitForInputOrPoll) App().WaitBeforeNextIdle(locator::kPollPeriodMs);
-    PaceAfterPoll(Poll());
+    try {
+        PaceAfterPoll(Poll());
+    } catch (const platform::PointerError&) {
+        if (pacing_ == PacingMode::WaitForInputOrPoll) WaitWhileUnseen();
+        throw;
+    }
+}
+
+// The pointer cannot be read while the screen is locked (the secure desktop has the input): the poll
+// then fails each time, and nothing it could show would be seen until the screen is seen again.
+void MarkerForm::WaitWhileUnseen() {
+    platform::Platform& system = App().System();
+    if (!system.ScreenUnseen()) return;
+    nextPoll_ = {locator::NextPollKind::OnInput, 0};
+    decidedAt_ = system.Ticks();
+    handledAtDecision_ = App().HandledEvents();
+    screenUnseenAtDecision_ = true;
+    App().WaitForInputBeforeNextIdle();
 }
 
 // Woken before the next poll is due. At rest the wake may be the program's own painting coming back
 // from the window system; only input or a user's action brings the next poll forward to the 100 ms mark.
 void MarkerForm::WaitForDecidedPoll(std::uint32_t now) {
     // This handler itself runs as one event.
+    platform::Platform& system = App().System();
     const bool actionCame = App().HandledEvents() > handledAtDecision_ + 1;
-    if (nextPoll_.kind == locator::NextPollKind::Rhythm || actionCame || App().System().RestInputWaiting()) {
+    if (nextPoll_.kind == locator::NextPollKind::Rhythm || actionCame || system.RestInputWaiting() ||
+        system.ScreenUnseen() != screenUnseenAtDecision_) {
         App().WaitBeforeNextIdle(RemainingBeforePoll(now));
     } else if (nextPoll_.kind == locator::NextPollKind::After) {
-        const std::int32_t waited = locator::TickDistance(now, decidedAt_);
-        const std::uint32_t left = waited >= 0 && static_cast<std::uint32_t>(waited) < nextPoll_.ms
-                                       ? nextPoll_.ms - static_cast<std::uint32_t>(waited)
-                                       : 0;
+        // Counted without a sign, so that a wait longer than half the clock's range is still measured.
+        const std::uint32_t waited = now - decidedAt_;
+        const std::uint32_t left = waited < nextPoll_.ms ? nextPoll_.ms - waited : 0;
         App().WaitBeforeNextIdle(std::max(left, RemainingBeforePoll(now)));
     } else {
         App().WaitForInputBeforeNextIdle();
@@ -147,13 +165,18 @@ locator::PollOutcome MarkerForm::Poll() {
     keyHeldSeen_ = false;
     measuringSwitched_ = false;
     SwitchMeasuringByKeys();
+    const bool motionWasWatched = motionWatchedSinceRead_;
+    motionWatchedSinceRead_ = watchingMotion_;
     const platform::PointerReading reading = system.ReadPointer();
     const platform::PointerState state = reading.state;
     if (state == platform::PointerState::Hidden) LblDistance.SetVisible(false);
     if (!reading.position) throw platform::PointerError("the pointer position cannot be read");
     const forms::Point pointer = *reading.position;
     const bool moved = pointer != LastPos;
-    if (moved && watchingMotion_) motionWakesTrusted_ = motionReported;
+    // A report proves that motion is reported; a move without one disproves it only when motion was
+    // watched all the time since the previous read.
+    if (moved && motionReported) motionWakesTrusted_ = true;
+    if (moved && !motionReported && motionWasWatched) motionWakesTrusted_ = false;
     if (!moved) {
         if (MeasuringOn && state == platform::PointerState::Shown) ShowDistance(pointer);
         const std::int32_t idle = locator::TickDistance(system.Ticks(), LastMoveTick);
@@ -257,14 +280,24 @@ void MarkerForm::PaceAfterPoll(const locator::PollOutcome& outcome) {
     }
 }
 
-// Motion is watched at rest only, and trusted to wake the loop once seen reported for a real move.
-locator::NextPoll MarkerForm::NextPollAfter(const locator::PollOutcome& outcome) {
+// Motion is watched while the pointer stands still, and trusted to wake the loop once seen reported
+// for a real move. A poll that starts the watch keeps the rhythm: a move between its read and the
+// watch went unreported, and the next poll, which reads after the watch began, may then wait for input.
+// Input that the poll's own calls to the system took in on the way keeps the rhythm too, since nothing
+// would wake the loop for it.
+locator::NextPoll MarkerForm::NextPollAfter(locator::PollOutcome outcome) {
     platform::Platform& system = App().System();
-    const bool atRest = locator::AtRest(outcome);
-    if (atRest != watchingMotion_) {
-        system.WatchPointerMotion(atRest);
-        watchingMotion_ = atRest;
+    const bool still = !outcome.moved;
+    if (still != watchingMotion_) {
+        system.WatchPointerMotion(still);
+        watchingMotion_ = still;
+        motionWatchedSinceRead_ = false;
     }
     const platform::Platform::RestWakeups wakes = system.WakesAtRest();
-    return locator::DecideNextPoll(outcome, {motionWakesTrusted_, wakes.keyPresses, wakes.pointerShowHide});
+    outcome.inputWaiting = system.RestInputWaiting();
+    // Asked only where it can matter: a system may have to ask the window system.
+    outcome.screenUnseen = locator::AtRest(outcome) && !outcome.inputWaiting && system.ScreenUnseen();
+    screenUnseenAtDecision_ = outcome.screenUnseen;
+    const bool motionWakes = motionWakesTrusted_ && motionWatchedSinceRead_;
+    return locator::DecideNextPoll(outcome, {motionWakes, wakes.keyPresses, wakes.pointerShowHide});
 }

@@ -49,7 +49,7 @@ class MarkerForm : public forms::Form, public settings::LiveSettings {
     void ColourFlash();
     void ResetDistanceOnEscape();
     void PaceAfterPoll(const locator::PollOutcome& outcome);
-    locator::NextPoll NextPollAfter(const locator::PollOutcome& outcome);
+    locator::NextPoll NextPollAfter(locator::PollOutcome outcome);
     bool KeyDown(std::optional<platform::Key> key);
 
     PacingMode pacing_;
@@ -63,15 +63,19 @@ class MarkerForm : public forms::Form, public settings::LiveSettings {
     bool keyHeldSeen_ = false;
     bool measuringSwitched_ = false;
     // Pointer motion wakes the loop only where the system was seen to report it: a poll that found the
-    // pointer moved while motion was watched also found it reported.
+    // pointer moved while motion was watched also found it reported. A move is surely reported only when
+    // motion was watched before the pointer was read, so the watch starts first and the read comes after.
     bool watchingMotion_ = false;
+    bool motionWatchedSinceRead_ = false;
     bool motionWakesTrusted_ = false;
     // The last decision, when it was taken, and the handlers run by then: a wake before the next
     // poll is due leads to a poll only when input or a user action came.
     locator::NextPoll nextPoll_;
     std::uint32_t decidedAt_ = 0;
     std::uint64_t handledAtDecision_ = 0;
+    bool screenUnseenAtDecision_ = false;
     void WaitForDecidedPoll(std::uint32_t now);
+    void WaitWhileUnseen();
 };
 
 extern MarkerForm* markerForm;

@@ -66,7 +66,8 @@ std::optional<std::uint32_t> UntilNextColourChange(std::int32_t sinceFlashStart)
 }
 
 NextPoll DecideNextPoll(const PollOutcome& outcome, const WakeSources& wakeups) {
-    if (!AtRest(outcome) || !wakeups.pointerMotion || !wakeups.keyPresses) return {};
+    if (!AtRest(outcome) || outcome.inputWaiting || !wakeups.pointerMotion || !wakeups.keyPresses) return {};
+    if (outcome.screenUnseen) return {NextPollKind::OnInput, 0};
     std::optional<std::uint32_t> due;
     const auto sooner = [&due](std::uint32_t ms) { due = due ? std::min(*due, ms) : ms; };
     if (outcome.flashing) {

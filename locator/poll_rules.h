@@ -49,6 +49,8 @@ struct PollOutcome {
     bool idleFlashWaiting = false;  // the idle flash is on and none runs
     std::int32_t sinceLastMove = 0;
     std::uint32_t idleTime = 0;
+    bool inputWaiting = false;  // input arrived after the poll read it: the next poll takes it
+    bool screenUnseen = false;  // nothing the marker shows can be seen (see Platform::ScreenUnseen)
 };
 
 // What wakes a loop that waits at rest.
@@ -74,9 +76,11 @@ struct NextPoll {
 // the poll reads is held and the previous poll changed nothing that the next would show.
 bool AtRest(const PollOutcome& outcome);
 
-// When the next poll is needed. While anything happens, or where the system cannot wake the loop on
-// the input that matters, the 100 ms rhythm; at rest the first of the flash's next colour change,
-// the idle flash's deadline and the slow look at a pointer whose showing is not reported, else input.
+// When the next poll is needed. While anything happens, while input waits for the next poll, or where
+// the system cannot wake the loop on the input that matters, the 100 ms rhythm; at rest the first of
+// the flash's next colour change, the idle flash's deadline and the slow look at a pointer whose
+// showing is not reported, else input. While the screen cannot be seen, only input or the screen
+// being seen again: a flash nobody sees need not change colour, and goes on by the clock after.
 NextPoll DecideNextPoll(const PollOutcome& outcome, const WakeSources& wakeups);
 
 // Milliseconds from this point of a flash to its next colour change (at 501, 1001 and 1500 ms of

@@ -126,6 +126,10 @@ class Platform {
     // press, reported motion, the pointer shown or hidden); takes nothing. A loop woken by anything
     // else (its own painting) sleeps on. A system that cannot tell says yes.
     virtual bool RestInputWaiting() { return true; }
+    // Whether nothing on the screen can be seen now: the session is away (screen saver, lock screen,
+    // a disconnected remote session) or the display is off. A change wakes a waiting loop. A system
+    // that cannot tell says no.
+    virtual bool ScreenUnseen() { return false; }
     // The full rectangle (not the work area) of the monitor that holds the point, or of the nearest
     // monitor when none does. The primary monitor's top-left corner is (0, 0).
     virtual forms::Rect MonitorBounds(forms::Point point) = 0;

@@ -6,6 +6,8 @@
 #   quillmark_<version>_amd64.deb                                 the Linux edition (CPack), lintian clean
 #   SHA256SUMS                                                    for every other file of dist/
 # Name, version and publisher come from the CMake project (the build's generated product.nsh).
+# Two runs on the same commit write the same bytes: every time stamp is SOURCE_DATE_EPOCH, the time of
+# the last commit (git log -1 --format=%ct) unless the caller sets it (scripts/source-date-epoch.sh).
 # Build logs: out/logs/release-*.log.
 #
 #   bash scripts/release.sh       the whole release
@@ -22,6 +24,13 @@ esac
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+
+# The same commit gives the same bytes, wherever and whenever it is built: every time stamp written
+# (the PE headers by the linker and strip, the archives, the installer's files, the package) is the
+# commit's, SOURCE_DATE_EPOCH, and every file and folder is made with the same modes.
+umask 022
+SOURCE_DATE_EPOCH=$(bash scripts/source-date-epoch.sh) || { echo "release: no SOURCE_DATE_EPOCH" >&2; exit 2; }
+export SOURCE_DATE_EPOCH
 
 # A failed build must not leave an older release behind looking current.
 dist=$root/dist
@@ -112,16 +121,18 @@ declare -A triplet=([win64]=x86_64-w64-mingw32 [win32]=i686-w64-mingw32)
 for preset in win64 win32; do
     mkdir -p "$stage/$preset"
     cp "build/$preset/backends/win32/$exe_name" "$stage/$preset/$exe_name"
+    # strip writes the PE header afresh, with SOURCE_DATE_EPOCH as its time stamp
     "${triplet[$preset]}-strip" --strip-all "$stage/$preset/$exe_name"
     windows_text "release/$readme_name" "$stage/$preset/$readme_name"
     windows_text LICENSE "$stage/$preset/LICENSE.txt"
 done
 
+# Whatever is staged carries the commit's time: the installer stores each file's time.
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
 mkdir -p "$dist"
-# The archives carry the time of the last commit, so that the same sources give the same archives.
-mtime=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 for preset in win64 win32; do
-    python3 release/make_zip.py "$dist/$project-$version-$preset.zip" "$project" "$mtime" \
+    python3 release/make_zip.py "$dist/$project-$version-$preset.zip" "$project" "$SOURCE_DATE_EPOCH" \
         "$stage/$preset/$exe_name" "$stage/$preset/$readme_name" "$stage/$preset/LICENSE.txt"
 done
 

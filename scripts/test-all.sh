@@ -2,12 +2,13 @@
 # Builds everything and runs every test:
 #   setup, native build + unit tests (ctest), a short kill test of the settings writes, fuzzing for a
 #   bounded time, the Windows builds (x86_64 and i686, warnings are errors), the release (dist/: zips,
-#   installer, Debian package), the end-to-end cases under Wine on Xvfb (the release's cases among
-#   them); the Linux edition (Qt 6 on X11): its build, its end-to-end cases on Xvfb with openbox and
-#   trayer, and its Debian package installed, run and removed; the Linux edition on a Plasma Wayland
-#   session in a nested KWin: KWin 5.27 of this machine, KWin 6 in a Debian 13 root (made once with
-#   mmdebstrap under /var/tmp and reused) with the Debian package installed there, and the refusal on
-#   another Wayland compositor (weston).
+#   installer, Debian package) and the release built again in another folder (the same bytes), the
+#   end-to-end cases under Wine on Xvfb (the release's cases among them); the Linux edition (Qt 6 on
+#   X11): its build, its end-to-end cases on Xvfb with openbox and trayer, and its Debian package
+#   installed, run and removed; the Linux edition on a Plasma Wayland session in a nested KWin: KWin
+#   5.27 of this machine, KWin 6 in a Debian 13 root (made once with mmdebstrap under /var/tmp and
+#   reused) with the Debian package installed there, and the refusal on another Wayland compositor
+#   (weston).
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail
@@ -95,6 +96,7 @@ run_fuzz() {
 run_kill_test() { quiet kill-test.log bash tests/kill/kill_test.sh "$kill_count" && tail -n 1 "$logs/kill-test.log"; }
 
 run_release() { quiet release.log bash scripts/release.sh && tail -n 5 "$logs/release.log"; }
+run_release_again() { bash tests/release/release_again.sh 2>&1 | tee "$logs/release-again.log"; }
 
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
 run_e2e_linux() { bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux.log"; }
@@ -127,7 +129,14 @@ step "Windows x86_64 build (win64)" configure_and_build win64 && win64_ok=1
 step "Windows i686 build (win32)" configure_and_build win32
 step "release script (tests/release/release_script_test.sh)" bash tests/release/release_script_test.sh
 # After both Windows builds, so that it only packs what they built.
-step "release (scripts/release.sh: dist/)" run_release
+release_ok=0
+step "release (scripts/release.sh: dist/)" run_release && release_ok=1
+# Right after the release, before anything else reads dist/: the second build is compared with it.
+if [ "$release_ok" = 1 ]; then
+    step "release again in another folder, the same bytes (tests/release/release_again.sh)" run_release_again
+else
+    skip "release again in another folder, the same bytes (tests/release/release_again.sh)" "the release failed"
+fi
 if [ "$win64_ok" = 1 ]; then
     step "end-to-end under Wine (tests/e2e/run-all.sh)" run_e2e
     e2e_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e.log" | tail -1)

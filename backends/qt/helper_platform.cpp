@@ -14,9 +14,11 @@ long SquaredDistanceTo(const forms::Rect& area, forms::Point at) {
 
 }  // namespace
 
-HelperPlatform::HelperPlatform(_XDisplay* display, std::string sessionName, HelperReports& reports,
-                               std::function<void()> keysChanged)
-    : QtPlatform(display, std::move(sessionName)), reports_(reports), keysChanged_(std::move(keysChanged)) {}
+HelperPlatform::HelperPlatform(_XDisplay* display, std::string sessionName, const std::string& sessionBus,
+                               HelperReports& reports, std::function<void()> keysChanged)
+    : QtPlatform(display, std::move(sessionName), sessionBus),
+      reports_(reports),
+      keysChanged_(std::move(keysChanged)) {}
 
 // Until the helper first reports, the pointer cannot be read.
 platform::PointerReading HelperPlatform::ReadPointer() {

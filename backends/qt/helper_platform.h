@@ -16,8 +16,8 @@ class HelperPlatform final : public QtPlatform {
   public:
     // `keysChanged` runs when the keys the helper must take for the program have changed; the
     // helper learns them by asking (HelperReports::WantedKeys).
-    HelperPlatform(_XDisplay* display, std::string sessionName, HelperReports& reports,
-                   std::function<void()> keysChanged);
+    HelperPlatform(_XDisplay* display, std::string sessionName, const std::string& sessionBus,
+                   HelperReports& reports, std::function<void()> keysChanged);
 
     platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "backends/qt/bus_probe.h"
 #include "backends/qt/helper_platform.h"
 #include "backends/qt/helper_reports.h"
 #include "backends/qt/kwin_script.h"
@@ -58,7 +59,7 @@ constexpr int kKWinWaitAtLogonMs = 15000;
 
 // Plasma on Wayland: the windows through Xwayland, the pointer and the keys from the program's KWin
 // script, which reports to the program's own D-Bus service.
-int RunOnKWin(_XDisplay* display, bool startedAtLogon) {
+int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon) {
     const QString script = qt::KWinScript::FindScript(QCoreApplication::applicationFilePath());
     if (!qt::KWinOnSessionBus(startedAtLogon ? kKWinWaitAtLogonMs : 0) || script.isEmpty()) {
         std::fputs(qt::NotX11Message(qt::SessionKind::KdeWayland).c_str(), stderr);
@@ -74,7 +75,7 @@ int RunOnKWin(_XDisplay* display, bool startedAtLogon) {
         if (kwin.Loaded()) kwin.Unload();
     });
     // The script asks for the keys when it starts, so new keys mean loading it again.
-    qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), reports,
+    qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), sessionBus, reports,
                               [&kwin] { kwin.Load(); });
     // The marker as a layer-shell surface above every window, on a connection of the program's own
     // (the other windows go through Xwayland); it outlives the toolkit's forms.
@@ -100,6 +101,11 @@ int main(int argc, char** argv) {
     if (session != qt::SessionKind::X11 && session != qt::SessionKind::KdeWayland)
         return RefuseSession(session, argc, argv);
 
+    // Qt's tray icon asks the session bus on this thread: a bus that does not answer at once (still
+    // starting, or wedged) is kept from Qt, and only the screen-saver watch waits for it.
+    const std::string sessionBus = qt::SessionBusAddress();
+    if (!sessionBus.empty() && qt::ProbeBus(sessionBus, qt::kBusAnswerAtStart) != qt::BusProbe::Answers)
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication application(argc, argv);
     sessionManagerKeptOut.Restore();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -113,8 +119,9 @@ int main(int argc, char** argv) {
         std::fputs(qt::NotX11Message(qt::SessionKind::NoDisplay).c_str(), stderr);
         return qt::kNotX11ExitCode;
     }
-    if (session == qt::SessionKind::KdeWayland) return RunOnKWin(x11->display(), StartedAtLogon(argc, argv));
-    qt::QtPlatform system(x11->display(), EnvironmentValue("DISPLAY"));
+    if (session == qt::SessionKind::KdeWayland)
+        return RunOnKWin(x11->display(), sessionBus, StartedAtLogon(argc, argv));
+    qt::QtPlatform system(x11->display(), EnvironmentValue("DISPLAY"), sessionBus);
     qt::QtToolkit toolkit;
     toolkit.SetSessionAway(system.SessionAway());
     system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });

@@ -31,20 +31,19 @@ std::string StartedProgramPath() {
 
 }  // namespace
 
-QtPlatform::QtPlatform(_XDisplay* display, std::string displayName)
+QtPlatform::QtPlatform(_XDisplay* display, std::string displayName, const std::string& sessionBusAddress)
     : platform::PosixFilesPlatform(platform::PathRules::Posix()),
       x11_(display),
+      eventsPump_(events_),
       displayName_(std::move(displayName)),
       exeName_(StartedProgramPath()),
-      away_([this] {
-          if (awayChanged_) awayChanged_(away_.Away());
-      }) {
+      away_(
+          [this] {
+              if (awayChanged_) awayChanged_(away_.Away());
+          },
+          sessionBusAddress) {
     away_.SetXScreenSaver(events_.ScreenSaverOn());
     events_.OnScreenSaverChanged([this](bool on) { away_.SetXScreenSaver(on); });
-    if (events_.Fd() >= 0) {
-        eventsArrived_ = std::make_unique<QSocketNotifier>(events_.Fd(), QSocketNotifier::Read);
-        QObject::connect(eventsArrived_.get(), &QSocketNotifier::activated, [this] { events_.Drain(); });
-    }
 }
 
 // A monotonic clock: the poll's arithmetic wraps at 2^32 like the system tick counter.
@@ -63,7 +62,8 @@ void QtPlatform::Sleep(std::uint32_t ms) {
 // A missing image counts as shown; a hidden pointer is always a blank image.
 platform::PointerState QtPlatform::CursorState() {
     const bool changed = events_.TakeCursorChanged();
-    if (!events_.Listening() || changed || pointerHidden_) pointerHidden_ = x11_.PointerHidden().value_or(false);
+    if (!events_.Listening() || changed || pointerHidden_)
+        pointerHidden_ = x11_.PointerHidden().value_or(false);
     return pointerHidden_ ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 
@@ -101,6 +101,12 @@ bool QtPlatform::TakePointerMotionReported() {
 
 bool QtPlatform::RestInputWaiting() {
     return !events_.Listening() || events_.InputWaiting();
+}
+
+// The session's being away arrives as events. DPMS reports nothing: the monitors are found asleep
+// when the poll asks, and they wake only on input, which wakes the loop too.
+bool QtPlatform::ScreenUnseen() {
+    return away_.Away() || x11_.DisplayAsleep();
 }
 
 // Qt keeps the monitors from XRandR. Pointer, windows and monitors all use the X screen's

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSocketNotifier>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/qt/bus_probe.h"
 #include "backends/qt/session_away.h"
 #include "backends/qt/x11_events.h"
+#include "backends/qt/x11_events_pump.h"
 #include "backends/qt/x11_session.h"
 #include "platform/platform.h"
 #include "platform/posix_files_platform.h"
@@ -23,7 +24,10 @@ namespace qt {
 // the server only where the pointer is (and what it looks like, when that changed).
 class QtPlatform : public platform::PosixFilesPlatform {
   public:
-    QtPlatform(_XDisplay* display, std::string displayName);
+    // The session bus at the address is watched for the screen saver (see SessionAway); main may keep
+    // a silent bus from Qt and hand it over here.
+    QtPlatform(_XDisplay* display, std::string displayName,
+               const std::string& sessionBusAddress = SessionBusAddress());
 
     std::uint32_t Ticks() override;
     void Sleep(std::uint32_t ms) override;
@@ -35,6 +39,7 @@ class QtPlatform : public platform::PosixFilesPlatform {
     void WatchPointerMotion(bool on) override;
     bool TakePointerMotionReported() override;
     bool RestInputWaiting() override;
+    bool ScreenUnseen() override;
     forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,
@@ -60,7 +65,7 @@ class QtPlatform : public platform::PosixFilesPlatform {
   private:
     X11Session x11_;
     X11Events events_;
-    std::unique_ptr<QSocketNotifier> eventsArrived_;
+    X11EventsPump eventsPump_;
     bool pointerHidden_ = false;
     std::string displayName_;
     std::string exeName_;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ class QtToolkit final : public forms::Toolkit {
 
     void ProcessMessages() override;
     void WaitForInput(std::optional<std::uint32_t> timeoutMs) override;
+    // A QTimer takes its interval as an int.
+    std::uint32_t LongestWaitMs() const override { return std::numeric_limits<int>::max(); }
     void WakeUp() override;
 
     void ShowNotice(const std::string& title, const std::string& text) override;

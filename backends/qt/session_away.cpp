@@ -10,6 +10,8 @@
 #include <QDBusVariant>
 #include <utility>
 
+#include "backends/qt/bus_probe.h"
+
 namespace qt {
 
 namespace {
@@ -35,10 +37,12 @@ void AskWithoutWaiting(const QDBusConnection& bus, const QDBusMessage& call, QOb
 
 }  // namespace
 
-SessionAway::SessionAway(std::function<void()> changed) : changed_(std::move(changed)) {
-    WatchDesktopScreenSaver();
-    WatchLogin();
-}
+SessionAway::SessionAway(std::function<void()> changed, const std::string& sessionBusAddress)
+    : changed_(std::move(changed)),
+      sessionBus_(BusConnector::Bus::Session, sessionBusAddress, this,
+                  [this](const QDBusConnection& bus) { WatchDesktopScreenSaver(bus); }),
+      systemBus_(BusConnector::Bus::System, SystemBusAddress(), this,
+                 [this](const QDBusConnection& bus) { WatchLogin(bus); }) {}
 
 void SessionAway::SetXScreenSaver(bool on) {
     Set(xScreenSaver_, on);
@@ -52,14 +56,12 @@ void SessionAway::Set(bool& flag, bool value) {
 }
 
 // Desktops put the service on different paths; the signal is taken from whichever sends it.
-void SessionAway::WatchDesktopScreenSaver() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
+void SessionAway::WatchDesktopScreenSaver(QDBusConnection bus) {
     bus.connect(QString(), QString(), kScreenSaverInterface, QStringLiteral("ActiveChanged"), this,
                 SLOT(DesktopScreenSaverChanged(bool)));
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        kScreenSaverInterface, QStringLiteral("/org/freedesktop/ScreenSaver"), kScreenSaverInterface,
-        QStringLiteral("GetActive"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(kScreenSaverInterface, QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                       kScreenSaverInterface, QStringLiteral("GetActive"));
     AskWithoutWaiting<bool>(bus, call, this, [this](bool active) { DesktopScreenSaverChanged(active); });
 }
 
@@ -68,12 +70,10 @@ void SessionAway::DesktopScreenSaverChanged(bool active) {
 }
 
 // logind names this process's session; its LockedHint changes arrive as PropertiesChanged.
-void SessionAway::WatchLogin() {
-    const QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kLoginService, QStringLiteral("/org/freedesktop/login1"),
-                                                       QStringLiteral("org.freedesktop.login1.Manager"),
-                                                       QStringLiteral("GetSessionByPID"));
+void SessionAway::WatchLogin(const QDBusConnection& bus) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kLoginService, QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("GetSessionByPID"));
     call << static_cast<uint>(::getpid());
     AskWithoutWaiting<QDBusObjectPath>(bus, call, this,
                                        [this](const QDBusObjectPath& path) { WatchSession(path.path()); });
@@ -91,8 +91,9 @@ void SessionAway::AskLockedHint() {
     QDBusMessage call = QDBusMessage::createMethodCall(kLoginService, sessionPath_, kPropertiesInterface,
                                                        QStringLiteral("Get"));
     call << kSessionInterface << kLockedHint;
-    AskWithoutWaiting<QDBusVariant>(QDBusConnection::systemBus(), call, this,
-                                    [this](const QDBusVariant& value) { Set(locked_, value.variant().toBool()); });
+    AskWithoutWaiting<QDBusVariant>(
+        QDBusConnection::systemBus(), call, this,
+        [this](const QDBusVariant& value) { Set(locked_, value.variant().toBool()); });
 }
 
 void SessionAway::SessionPropertiesChanged(const QString& interface, const QVariantMap& changed,

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <string>
+
+#include "backends/qt/bus_connection.h"
 
 namespace qt {
 
@@ -16,8 +20,9 @@ class SessionAway final : public QObject {
     Q_OBJECT
 
   public:
-    // `changed` runs whenever Away() changes.
-    explicit SessionAway(std::function<void()> changed);
+    // `changed` runs whenever Away() changes. The buses are connected to off the main thread, and
+    // each watch starts once its bus answers.
+    SessionAway(std::function<void()> changed, const std::string& sessionBusAddress);
 
     bool Away() const { return xScreenSaver_ || desktopScreenSaver_ || locked_; }
     void SetXScreenSaver(bool on);
@@ -28,8 +33,8 @@ class SessionAway final : public QObject {
                                   const QStringList& invalidated);
 
   private:
-    void WatchDesktopScreenSaver();
-    void WatchLogin();
+    void WatchDesktopScreenSaver(QDBusConnection bus);
+    void WatchLogin(const QDBusConnection& bus);
     void WatchSession(const QString& path);
     void AskLockedHint();
     void Set(bool& flag, bool value);
@@ -39,6 +44,9 @@ class SessionAway final : public QObject {
     bool xScreenSaver_ = false;
     bool desktopScreenSaver_ = false;
     bool locked_ = false;
+    // Last, so that their threads end before anything they report to goes.
+    BusConnector sessionBus_;
+    BusConnector systemBus_;
 };
 
 }  // namespace qt

@@ -100,7 +100,8 @@ void X11Events::FollowScreenSaver() {
     const Window root = DefaultRootWindow(display_);
     XScreenSaverSelectInput(display_, root, ScreenSaverNotifyMask);
     const std::unique_ptr<XScreenSaverInfo, XFreeDeleter> info(XScreenSaverAllocInfo());
-    if (info && XScreenSaverQueryInfo(display_, root, info.get())) screenSaverOn_ = info->state == ScreenSaverOn;
+    if (info && XScreenSaverQueryInfo(display_, root, info.get()))
+        screenSaverOn_ = info->state == ScreenSaverOn;
 }
 
 // The key codes that carry the program's keys now, in any column of the map; and which are down.
@@ -153,13 +154,16 @@ void X11Events::Drain() {
     }
 }
 
-void X11Events::TakeQueued() {
-    if (!display_) return;
+int X11Events::TakeQueued() {
+    if (!display_) return 0;
+    int taken = 0;
     while (XEventsQueued(display_, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         Handle(event);
+        ++taken;
     }
+    return taken;
 }
 
 // A new map is looked up when a key next needs it, so that several changes in a row cost one look-up,

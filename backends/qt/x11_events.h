@@ -33,8 +33,8 @@ class X11Events {
     // Takes in every event that has arrived.
     void Drain();
     // Takes in the events already read from the connection, without asking it for more: whatever
-    // arrives later makes it readable and so wakes the event loop, which drains it.
-    void TakeQueued();
+    // arrives later makes it readable and so wakes the event loop, which drains it. Returns how many.
+    int TakeQueued();
 
     // The ones below answer from what was taken in: the event loop drains the connection as soon as
     // it is readable, so a poll needs no read of its own.
@@ -54,7 +54,9 @@ class X11Events {
     bool InputWaiting();
     // The X screen saver (MIT-SCREEN-SAVER): on now, and told at once when it goes on or off.
     bool ScreenSaverOn() const { return screenSaverOn_; }
-    void OnScreenSaverChanged(std::function<void(bool on)> changed) { screenSaverChanged_ = std::move(changed); }
+    void OnScreenSaverChanged(std::function<void(bool on)> changed) {
+        screenSaverChanged_ = std::move(changed);
+    }
 
   private:
     // A key's slot is its row in kKeySyms.

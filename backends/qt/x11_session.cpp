@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/dpms.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -23,6 +24,9 @@ bool X11DisplayAnswers(const char* name) {
 }
 
 X11Session::X11Session(_XDisplay* qtDisplay) : display_(qtDisplay) {
+    int event = 0;
+    int error = 0;
+    dpms_ = DPMSQueryExtension(display_, &event, &error) && DPMSCapable(display_);
     int screenNumber = 0;
     own_.reset(xcb_connect(nullptr, &screenNumber));
     if (xcb_connection_has_error(own_.get())) {
@@ -75,6 +79,13 @@ std::optional<bool> X11Session::PointerHidden() const {
         if ((image->pixels[i] >> 24) != 0) return false;  // pixels are ARGB in unsigned longs
     }
     return true;
+}
+
+bool X11Session::DisplayAsleep() const {
+    if (!dpms_) return false;
+    CARD16 level = DPMSModeOn;
+    BOOL enabled = False;
+    return DPMSInfo(display_, &level, &enabled) && enabled && level != DPMSModeOn;
 }
 
 }  // namespace qt

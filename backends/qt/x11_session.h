@@ -32,6 +32,9 @@ class X11Session {
     // Nothing when the server gives no image: while an animated cursor (a themed "watch") runs or
     // just after it, the server can refuse the image, which says nothing about the pointer.
     std::optional<bool> PointerHidden() const;
+    // Whether DPMS has put the monitors to sleep (standby, suspend or off); false where the server has
+    // no DPMS. Asked each time: DPMS tells nobody when it switches.
+    bool DisplayAsleep() const;
 
   private:
     std::optional<PointerPosition> PointerByXlib() const;
@@ -42,6 +45,7 @@ class X11Session {
     std::unique_ptr<xcb_connection_t, Disconnect> own_;
     std::uint32_t root_ = 0;
     _XDisplay* display_;
+    bool dpms_ = false;
 };
 
 }  // namespace qt

@@ -48,9 +48,9 @@ bool RawKeyPresses::TakeMotion() {
 }
 
 platform::KeySet RawKeyPresses::Take() {
-    const platform::KeySet taken = pressed_;
-    pressed_ = {};
-    return taken;
+    keys_.ForgetLostReleases(
+        [](platform::Key key) { return (::GetAsyncKeyState(VirtualKey(key)) & 0x8000) != 0; });
+    return keys_.Take();
 }
 
 LRESULT CALLBACK RawKeyPresses::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,12 +76,10 @@ void RawKeyPresses::Note(HRAWINPUT input) {
     if (data.header.dwType != RIM_TYPEKEYBOARD) return;
     const auto key = KeyOfVirtualKey(data.data.keyboard.VKey);
     if (!key) return;
-    const bool down = (data.data.keyboard.Flags & RI_KEY_BREAK) == 0;
-    if (down && !held_.Contains(*key)) pressed_.Add(*key);
-    if (down) {
-        held_.Add(*key);
+    if (data.data.keyboard.Flags & RI_KEY_BREAK) {
+        keys_.Up(*key);
     } else {
-        held_.Remove(*key);
+        keys_.Down(*key);
     }
 }
 

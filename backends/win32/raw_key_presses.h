@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "backends/win32/key_press_notes.h"
 #include "backends/win32/peer_window.h"
 #include "platform/platform.h"
 
@@ -21,14 +22,17 @@ class RawKeyPresses {
     RawKeyPresses(const RawKeyPresses&) = delete;
     RawKeyPresses& operator=(const RawKeyPresses&) = delete;
 
-    // The presses since the previous call; the next call starts empty.
+    // Whether the system took the keyboard registration: without it no press is seen.
+    bool Registered() const { return registered_; }
+    // The presses since the previous call; the next call starts empty. A key whose release never
+    // came is taken as released when the key state finds it up (see KeyPressNotes).
     platform::KeySet Take();
     // Raw mouse input on or off; each move then wakes the thread's message loop.
     void WatchMotion(bool on);
     // Whether the pointer moved since the previous call while watched.
     bool TakeMotion();
     // Whether a press or motion came that the next Take or TakeMotion reports.
-    bool Waiting() const { return !(pressed_ == platform::KeySet{}) || motion_; }
+    bool Waiting() const { return keys_.PressWaiting() || motion_; }
 
     static constexpr const wchar_t* kClassName = L"QuillmarkRawKeys";
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -43,8 +47,7 @@ class RawKeyPresses {
     bool registered_ = false;
     bool watchingMotion_ = false;
     bool motion_ = false;
-    platform::KeySet pressed_;
-    platform::KeySet held_;
+    KeyPressNotes keys_;
 };
 
 }  // namespace win32

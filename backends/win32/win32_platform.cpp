@@ -10,6 +10,7 @@
 #include "backends/win32/keys.h"
 #include "backends/win32/platform_handles.h"
 #include "backends/win32/raw_key_presses.h"
+#include "backends/win32/session_watch.h"
 #include "backends/win32/text.h"
 
 namespace win32 {
@@ -79,8 +80,9 @@ bool Win32Platform::KeyDown(platform::Key key) {
     return (::GetAsyncKeyState(VirtualKey(key)) & 0x8000) != 0;
 }
 
-// The service starts with the first poll, on the thread whose message loop delivers its input. A
-// system that refuses it leaves the key state alone to count.
+// The services start with the first poll, on the thread whose message loop delivers their messages. A
+// system that refuses the key service leaves the key state alone to count; one that refuses the session
+// watch leaves the screen counted as seen.
 platform::KeySet Win32Platform::TakeKeyPresses() {
     if (!keyPressesTried_) {
         keyPressesTried_ = true;
@@ -89,15 +91,20 @@ platform::KeySet Win32Platform::TakeKeyPresses() {
         } catch (const std::system_error&) {
             keyPresses_.reset();
         }
+        try {
+            sessionWatch_ = std::make_unique<SessionWatch>(::GetModuleHandleW(nullptr));
+        } catch (const std::system_error&) {
+            sessionWatch_.reset();
+        }
     }
     return keyPresses_ ? keyPresses_->Take() : platform::KeySet{};
 }
 
-// Raw key input wakes the loop once it runs. The system has no notice of the pointer being shown or
-// hidden that reaches every program, so the poll looks at a hidden pointer once a second at rest.
-// A change of the monitors is sent to every top-level window and wakes the loop by itself.
+// Raw key input wakes the loop once the system took its registration. The system has no notice of the pointer
+// being shown or hidden that reaches every program, so the poll looks at a hidden pointer once a second at
+// rest. A change of the monitors is sent to every top-level window and wakes the loop by itself.
 platform::Platform::RestWakeups Win32Platform::WakesAtRest() {
-    return {keyPresses_ != nullptr, false};
+    return {keyPresses_ && keyPresses_->Registered(), false};
 }
 
 void Win32Platform::WatchPointerMotion(bool on) {
@@ -109,7 +116,11 @@ bool Win32Platform::TakePointerMotionReported() {
 }
 
 bool Win32Platform::RestInputWaiting() {
-    return !keyPresses_ || keyPresses_->Waiting();
+    return !keyPresses_ || !keyPresses_->Registered() || keyPresses_->Waiting();
+}
+
+bool Win32Platform::ScreenUnseen() {
+    return sessionWatch_ && sessionWatch_->Unseen();
 }
 
 forms::Rect Win32Platform::MonitorBounds(forms::Point point) {

@@ -13,6 +13,7 @@
 namespace win32 {
 
 class RawKeyPresses;
+class SessionWatch;
 
 // The operating-system services over the Win32 W functions and the shell's COM objects. The shortcut
 // services need a COM apartment on the calling thread (see ComApartment).
@@ -33,6 +34,7 @@ class Win32Platform : public platform::Platform {
     void WatchPointerMotion(bool on) override;
     bool TakePointerMotionReported() override;
     bool RestInputWaiting() override;
+    bool ScreenUnseen() override;
     forms::Rect MonitorBounds(forms::Point point) override;
 
     platform::LockResult AcquireSingleInstance(const std::string& name,
@@ -60,6 +62,7 @@ class Win32Platform : public platform::Platform {
   private:
     bool keyPressesTried_ = false;
     std::unique_ptr<RawKeyPresses> keyPresses_;
+    std::unique_ptr<SessionWatch> sessionWatch_;
 };
 
 }  // namespace win32

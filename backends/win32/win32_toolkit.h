@@ -35,6 +35,8 @@ class Win32Toolkit final : public forms::Toolkit {
 
     void ProcessMessages() override;
     void WaitForInput(std::optional<std::uint32_t> timeoutMs) override;
+    // One less than INFINITE, which the wait would read as no time limit at all.
+    std::uint32_t LongestWaitMs() const override { return INFINITE - 1; }
     void WakeUp() override;
 
     void ShowNotice(const std::string& title, const std::string& text) override;

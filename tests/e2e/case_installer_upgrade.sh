@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start at logon, upgrade and removal through the installer: the installed program registers itself
 # with its menu's スタートアップに登録(&I); installing again while the program runs ends it (exit
-# code 0), replaces the files and keeps that shortcut; the uninstaller ends the running copy and
-# removes the files, the Start-menu entry, the registration and every Start-up shortcut to the installed program, and keeps
-# Settei.ini to the byte.
+# code 0), replaces the files, keeps that shortcut and writes the same uninstaller to the byte; the
+# uninstaller ends the running copy and removes the files, the Start-menu entry, the registration and
+# every Start-up shortcut to the installed program, and keeps Settei.ini to the byte.
 . "$(dirname "$0")/lib.sh"
 . "$E2E_LIB_DIR/release_lib.sh"
 case_begin installer_upgrade
@@ -45,12 +45,17 @@ age_installation() {
 }
 require "the installation is made to look older" age_installation
 cp "$(qm_settings_file)" "$SETTINGS_SAVED"
+UNINSTALLER_SAVED=$E2E_DIR/logs/uninstall.exe.first
+cp "$(install_dir)/uninstall.exe" "$UNINSTALLER_SAVED"
 require "the installer /S, run while the program runs, ends with exit code 0" run_setup upgrade /S
 rc=$(wait_app_exit app 5)
 check "the running copy ended with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
 check "the files are the release's again" installed_files_are_the_release
 check "the registration reads version 1.20 again" [ "$(reg_value DisplayVersion)" = "REG_SZ 1.20" ]
 check "Settei.ini is untouched" cmp "$SETTINGS_SAVED" "$(qm_settings_file)"
+# The uninstaller is written at install time: a later install writes the same bytes.
+check "the uninstaller the second install wrote is the first one's, byte for byte" \
+    cmp "$UNINSTALLER_SAVED" "$(install_dir)/uninstall.exe"
 check "the Start-up shortcut stays" link_points "$LINK" "$QM_APP" "$QM_INSTALL_WIN\\"
 
 # ---------------------------------------------------------------- uninstall while it runs

@@ -8,33 +8,6 @@
 case_begin rest_wakeups
 require "program copied into the prefix" install_app
 
-desktop_window() { xdotool search --name 'Wine desktop' 2>/dev/null | head -1; }
-# program_pid : the program's process in this case's prefix (other runs may share the machine).
-program_pid() {
-    local p
-    for p in $(pgrep -x Quillmark.exe); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return 0; }
-    done
-    return 1
-}
-# start_in_desktop : the program in a 1280x800 virtual desktop over the whole display; waits for the
-# desktop window and the program's process, then for its start-up to settle.
-start_in_desktop() {
-    local i
-    run_app_bg app explorer "/desktop=quillmark,1280x800" "$QM_APP"
-    for i in $(seq 1 300); do
-        [ -n "$(desktop_window)" ] && program_pid >/dev/null && { sleep 3; return 0; }
-        sleep 0.1
-    done
-    _e2e_err "no virtual desktop with the program after 30 s"
-    return 1
-}
-tap() { xdotool windowfocus --sync "$(desktop_window)" keydown "$1" sleep 0.03 keyup "$1"; }
-move_in_steps() {
-    local i
-    for i in 1 2 3 4 5; do xdotool mousemove $(($1 - 100 + 20 * i)) "$2"; sleep 0.15; done
-}
-
 write_settings '[TimeTenmetu]\r\nTime=600\r\n'
 require "starts inside a virtual desktop with the idle flash 10 minutes away" start_in_desktop
 pid=$(program_pid)
@@ -43,7 +16,7 @@ move_in_steps 400 300
 sleep 1
 check "at rest the program sleeps (the 100 ms poll: about 50 times in 5 s)" asleep_at_rest "$pid" 5 20
 sleep 4
-tap F2
+desktop_tap F2
 check "after 10 s at rest a 30 ms tap of F2 starts a flash" wait_flash_colour 435 335 1000
 
 series=$E2E_DIR/logs/end-series.txt
@@ -55,7 +28,7 @@ pixel_watch_end "$t0" >"$series"
 check "a one-pixel move ends the flash within 150 ms" flash_ends_within "$series" 150
 
 sleep 10
-tap F3
+desktop_tap F3
 check "F3 after a long rest switches measuring on" wait_settings UseMoveLength Enable 1 3
 check "and the label shows beside the resting pointer" yellow_label_at 421 340
 

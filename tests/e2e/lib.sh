@@ -604,6 +604,38 @@ flash_starts_between() {
               exit !(first != "" && first <= to && early == "") }' "$1"
 }
 
+# ---------------------------------------------------------------- virtual desktop
+# The program inside a Wine virtual desktop, where pointer motion over the whole screen reaches it as
+# raw input, so that it sleeps at rest (without one it keeps polling).
+
+desktop_window() { xdotool search --name 'Wine desktop' 2>/dev/null | head -1; }
+# program_pid : the program's process in this case's prefix (other runs may share the machine).
+program_pid() {
+    local p
+    for p in $(pgrep -x Quillmark.exe); do
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return 0; }
+    done
+    return 1
+}
+# start_in_desktop : the program in a 1280x800 virtual desktop over the whole display; waits for the
+# desktop window and the program's process, then for its start-up to settle.
+start_in_desktop() {
+    local i
+    run_app_bg app explorer "/desktop=quillmark,1280x800" "$QM_APP"
+    for i in $(seq 1 300); do
+        [ -n "$(desktop_window)" ] && program_pid >/dev/null && { sleep 3; return 0; }
+        sleep 0.1
+    done
+    _e2e_err "no virtual desktop with the program after 30 s"
+    return 1
+}
+desktop_tap() { xdotool windowfocus --sync "$(desktop_window)" keydown "$1" sleep 0.03 keyup "$1"; }
+# move_in_steps X Y : five moves to X,Y as a mouse makes them.
+move_in_steps() {
+    local i
+    for i in 1 2 3 4 5; do xdotool mousemove $(($1 - 100 + 20 * i)) "$2"; sleep 0.15; done
+}
+
 # ---------------------------------------------------------------- inspector
 
 # inspect ARGS... : run wininspect.exe in the current prefix (list, dump, click, menu, rect, lnk).

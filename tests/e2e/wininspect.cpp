@@ -11,6 +11,8 @@
 //   wininspect pixels X Y MS     sample one screen pixel for MS milliseconds: "EPOCH_MS R,G,B" lines
 //   wininspect mklnk PATH TARGET write a shell link to TARGET (no working folder)
 //   wininspect close CLASS       post WM_CLOSE to the top-level window of window class CLASS
+//   wininspect session CLASS N   post the session change N (WM_WTSSESSION_CHANGE: 7 lock, 8 unlock,
+//                                4 remote disconnect, 3 remote connect) to the window of class CLASS
 //   wininspect dismiss TITLE     ask the window titled TITLE to close, as its close box does
 //   wininspect hold PATH MS      hold the file open for MS milliseconds, reading and sharing only
 //                                reading, as a virus scanner does: "held EPOCH_MS", "released EPOCH_MS"
@@ -361,6 +363,21 @@ int EndSession(const wchar_t* className) {
     return 0;
 }
 
+// Tells a program's window that its session changed, as Windows does for a window registered with
+// WTSRegisterSessionNotification: code 7 locked, 8 unlocked, 4 remote client gone, 3 back again.
+int Session(const wchar_t* className, const wchar_t* code) {
+    HWND window = FindWindowW(className, nullptr);
+    if (!window) {
+        Line(L"no window of class " + Quote(className));
+        return 2;
+    }
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    if (!PostMessageW(window, WM_WTSSESSION_CHANGE, static_cast<WPARAM>(_wtoi(code)), session)) return 4;
+    Line(L"session change " + std::wstring(code) + L" posted to " + Quote(className));
+    return 0;
+}
+
 int Rect(const wchar_t* title) {
     HWND w = FindTopLevel(title);
     if (!w) {
@@ -575,6 +592,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
     if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"endsession")) return EndSession(argv[2]);
+    if (argc >= 4 && !wcscmp(argv[1], L"session")) return Session(argv[2], argv[3]);
     if (argc >= 4 && !wcscmp(argv[1], L"mklnk")) return MakeLink(argv[2], argv[3]);
     if (argc >= 2 && !wcscmp(argv[1], L"cursor")) {
         POINT p{};
@@ -593,7 +611,7 @@ int wmain(int argc, wchar_t** argv) {
     fputs(
         "usage: wininspect list | monitors | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
         "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS | "
-        "run CMDLINE\n",
+        "session CLASS N | run CMDLINE\n",
         stderr);
     return 1;
 }

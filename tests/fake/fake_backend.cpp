@@ -167,8 +167,10 @@ platform::PointerReading FakeSystem::ReadPointer() {
     ++pointerReads;
     pointerReadTicks.push_back(now);
     inputWaiting = false;
-    if (cursorReadFails) return {};
-    return {cursorState, cursor};
+    const platform::PointerReading reading =
+        cursorReadFails ? platform::PointerReading{} : platform::PointerReading{cursorState, cursor};
+    if (afterPointerRead) afterPointerRead();
+    return reading;
 }
 
 // As the window system does it: right and bottom edges are exclusive; a point outside every monitor
@@ -190,6 +192,10 @@ forms::Rect FakeSystem::MonitorBounds(forms::Point point) {
 
 bool FakeSystem::KeyDown(platform::Key key) {
     ++keyReads;
+    if (const auto taken = std::exchange(tapTakenInByNextKeyRead, std::nullopt)) {
+        keyPresses.Add(*taken);
+        inputWaiting = true;
+    }
     return keysDown.count(key) != 0;
 }
 
@@ -321,6 +327,11 @@ void FakeSystem::SetPointerState(platform::PointerState state) {
     if (reportsShowHide) wakePending = inputWaiting = true;
 }
 
+void FakeSystem::SetScreenUnseen(bool unseen) {
+    screenUnseen = unseen;
+    wakePending = true;
+}
+
 void FakeSystem::ChangeMonitors(std::vector<forms::Rect> layout) {
     monitors = std::move(layout);
     wakePending = inputWaiting = true;
@@ -329,15 +340,19 @@ void FakeSystem::ChangeMonitors(std::vector<forms::Rect> layout) {
 // The clock runs to the end of the wait, or to the first scheduled user action that wakes the loop.
 void FakeToolkit::WaitForInput(std::optional<std::uint32_t> timeoutMs) {
     waits.push_back(timeoutMs);
+    if (timeoutMs && *timeoutMs > longestWait) timeoutMs.reset();
     if (!queue.empty() || std::exchange(system_.wakePending, false)) return;
     auto& scheduled = system_.scheduled;
     const std::uint32_t start = system_.now;
     for (;;) {
-        const auto next = std::min_element(scheduled.begin(), scheduled.end(), [this](const auto& a, const auto& b) {
-            return static_cast<std::int32_t>(a.first - system_.now) < static_cast<std::int32_t>(b.first - system_.now);
-        });
+        const auto next =
+            std::min_element(scheduled.begin(), scheduled.end(), [this](const auto& a, const auto& b) {
+                return static_cast<std::int32_t>(a.first - system_.now) <
+                       static_cast<std::int32_t>(b.first - system_.now);
+            });
         if (next == scheduled.end()) break;
-        if (timeoutMs && static_cast<std::int32_t>(next->first - start) > static_cast<std::int32_t>(*timeoutMs))
+        if (timeoutMs &&
+            static_cast<std::int32_t>(next->first - start) > static_cast<std::int32_t>(*timeoutMs))
             break;
         if (static_cast<std::int32_t>(next->first - system_.now) > 0) system_.now = next->first;
         auto action = std::move(next->second);

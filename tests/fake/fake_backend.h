@@ -83,7 +83,7 @@ class FakeSystem : public platform::PosixFilesPlatform {
     bool motionReported = false;
     bool wakePending = false;   // input arrived that wakes a waiting loop
     bool inputWaiting = false;  // and waits for the next poll
-    bool RestInputWaiting() override { return inputWaiting; }
+    bool RestInputWaiting() override { return inputWaiting || !(keyPresses == platform::KeySet{}); }
     std::vector<std::uint32_t> pointerReadTicks;
     RestWakeups WakesAtRest() override { return {true, reportsShowHide}; }
     void WatchPointerMotion(bool on) override;
@@ -92,6 +92,15 @@ class FakeSystem : public platform::PosixFilesPlatform {
     void MovePointer(forms::Point to);
     // The pointer is shown or hidden where it stands.
     void SetPointerState(platform::PointerState state);
+    // What the user does right after each read of the pointer, before the poll goes on.
+    std::function<void()> afterPointerRead;
+    // A tap that reaches the system while the poll asks it for a key: taken in with the answer, so
+    // nothing wakes the loop for it (as X reads waiting events into its own queue at a round trip).
+    std::optional<platform::Key> tapTakenInByNextKeyRead;
+    // The screen saver or lock screen comes or goes, or the display goes off or on again.
+    bool screenUnseen = false;
+    bool ScreenUnseen() override { return screenUnseen; }
+    void SetScreenUnseen(bool unseen);
     // The monitors change: the window system tells every program.
     void ChangeMonitors(std::vector<forms::Rect> layout);
     // Something the user does at a tick, while the loop waits (see FakeToolkit::WaitForInput).
@@ -157,6 +166,7 @@ class FakeToolkit : public forms::Toolkit {
 
     void ProcessMessages() override;
     void WaitForInput(std::optional<std::uint32_t> timeoutMs) override;
+    std::uint32_t LongestWaitMs() const override { return longestWait; }
     void WakeUp() override { ++wakeUps; }
 
     void ShowNotice(const std::string& title, const std::string& text) override;
@@ -177,6 +187,9 @@ class FakeToolkit : public forms::Toolkit {
     std::function<void()> whileNextBoxOpen;
     int modalEnds = 0;
     std::vector<std::optional<std::uint32_t>> waits;
+    // The longest wait this window system can hold; a longer one is lost, as a timer whose interval
+    // does not fit its type never fires.
+    std::uint32_t longestWait = 0xFFFFFFFFu;
     int wakeUps = 0;
     // Waits without a time limit that nothing ended: nothing was scheduled to happen.
     int endlessWaits = 0;

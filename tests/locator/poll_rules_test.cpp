@@ -127,7 +127,8 @@ TEST(PollRules, NextPollKeepsTheRhythmWhileAnythingHappensAndWaitsAtRest) {
         NextPoll next;
     };
     PollOutcome moved = rest(), held = rest(), switched = rest(), flashing = rest(), hidden = rest(),
-                quiet = rest(), measuringHidden = rest(), lateFlash = rest(), early = rest();
+                quiet = rest(), measuringHidden = rest(), lateFlash = rest(), early = rest(),
+                inputAfterRead = rest(), unseenFlash = rest(), unseenHidden = rest();
     moved.moved = true;
     held.keyHeld = true;
     switched.measuringSwitched = true;
@@ -143,6 +144,11 @@ TEST(PollRules, NextPollKeepsTheRhythmWhileAnythingHappensAndWaitsAtRest) {
     lateFlash.idleFlashWaiting = false;
     lateFlash.sinceFlashStart = 29990;  // blue for 10 ms more
     early.sinceLastMove = -5;
+    inputAfterRead.inputWaiting = true;
+    unseenFlash = flashing;
+    unseenFlash.screenUnseen = true;
+    unseenHidden = measuringHidden;
+    unseenHidden.screenUnseen = true;
     const Case cases[] = {
         {"moved", moved, all, {}},
         {"key held", held, all, {}},
@@ -153,10 +159,31 @@ TEST(PollRules, NextPollKeepsTheRhythmWhileAnythingHappensAndWaitsAtRest) {
         {"flashing", flashing, all, {NextPollKind::After, 300}},
         {"late in a flash", lateFlash, all, {NextPollKind::After, 10}},
         {"hidden, showing reported", hidden, all, {NextPollKind::OnInput, 0}},
-        {"hidden, showing not reported", hidden, {true, true, false}, {NextPollKind::After, kPointerStateCheckMs}},
-        {"measuring, showing not reported", measuringHidden, {true, true, false}, {NextPollKind::After, 1000}},
+        {"hidden, showing not reported",
+         hidden,
+         {true, true, false},
+         {NextPollKind::After, kPointerStateCheckMs}},
+        {"measuring, showing not reported",
+         measuringHidden,
+         {true, true, false},
+         {NextPollKind::After, 1000}},
         {"nothing due", quiet, all, {NextPollKind::OnInput, 0}},
         {"negative distance", early, all, {NextPollKind::OnInput, 0}},
+        {"input came after the read", inputAfterRead, all, {}},
+        {"flashing, screen unseen", unseenFlash, all, {NextPollKind::OnInput, 0}},
+        {"idle flash due, screen unseen",
+         [&] {
+             auto o = rest();
+             o.screenUnseen = true;
+             return o;
+         }(),
+         all,
+         {NextPollKind::OnInput, 0}},
+        {"measuring, showing not reported, screen unseen",
+         unseenHidden,
+         {true, true, false},
+         {NextPollKind::OnInput, 0}},
+        {"screen unseen, motion not seen reported", unseenFlash, {false, true, true}, {}},
     };
     for (const Case& c : cases) {
         const NextPoll next = DecideNextPoll(c.outcome, c.wakes);
@@ -166,7 +193,7 @@ TEST(PollRules, NextPollKeepsTheRhythmWhileAnythingHappensAndWaitsAtRest) {
 }
 
 TEST(PollRules, ColourChangesAtTheEdgesOfThePhases) {
-    const std::pair<std::int32_t, std::uint32_t> cases[] = {{0, 501}, {500, 1}, {501, 500}, {1000, 1},
+    const std::pair<std::int32_t, std::uint32_t> cases[] = {{0, 501},    {500, 1},  {501, 500},  {1000, 1},
                                                             {1001, 499}, {1499, 1}, {1500, 501}, {3000, 501}};
     for (const auto& [since, until] : cases) EXPECT_EQ(UntilNextColourChange(since), until) << since;
     EXPECT_EQ(UntilNextColourChange(-1), std::nullopt);

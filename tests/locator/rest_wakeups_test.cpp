@@ -36,7 +36,7 @@ struct WakeCase {
     std::function<void(fake::FakeSystem&)> beforeRest;
     std::vector<Action> actions;
     std::uint32_t until;
-    std::vector<SeenPoll> polls;  // after the poll at tick 1300 that finds the pointer at rest
+    std::vector<SeenPoll> polls;  // after the poll at tick 1400 that may wait for input
     std::function<void()> alsoSeen;
 };
 
@@ -44,13 +44,15 @@ void PrintTo(const WakeCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-constexpr std::uint32_t kRestStart = 1300;
+constexpr std::uint32_t kRestStart = 1400;
 
 class RestWakeupsTest : public fake::ProgramTest, public ::testing::WithParamInterface<WakeCase> {
   protected:
     // The program starts at tick 1000 and polls at 1100; the pointer moves at 1150 (motion is watched
-    // and reported, so from then on it is trusted to wake the loop), the poll at 1200 sees the move
-    // and the poll at 1300 finds the pointer at rest. The polls before that one are not noted.
+    // and reported, so from then on it is trusted to wake the loop), the poll at 1200 sees the move,
+    // the poll at 1300 finds the pointer at rest and starts watching motion, and the poll at 1400, the
+    // first to read the pointer while motion is watched, may wait for input. The polls before that one
+    // are not noted.
     void StartAndRest(const WakeCase& c) {
         system.now = 1000;
         system.reportsMotion = true;
@@ -99,7 +101,7 @@ const WakeCase kCases[] = {
            s.MovePointer({501, 500});
        }}},
      62'000,
-     {{61'300, clBlack}, {61'400, clBlack}},
+     {{61'300, clBlack}, {61'400, clBlack}, {61'500, clBlack}},
      [] { EXPECT_FALSE(markerForm->Flashing()); }},
     {"a wake without input soon after (the program's own painting) brings no poll",
      kIdleTenMinutes,
@@ -143,8 +145,8 @@ const WakeCase kCases[] = {
      kRestPoint,
      [](auto& s) { s.SetPointerState(PointerState::Hidden); },
      {{3'500, [](auto& s) { s.SetPointerState(PointerState::Shown); }}},
-     4'400,
-     {{2'300, clBlack}, {3'300, clBlack}, {4'300, clRed}},
+     4'500,
+     {{2'400, clBlack}, {3'400, clBlack}, {4'400, clRed}},
      nullptr},
     {"a flash changes colour at 500, 1000 and 1500 ms",
      kIdleTenMinutes,
@@ -179,6 +181,89 @@ const WakeCase kCases[] = {
      6'000,
      {{5'000, clBlack}},
      [] { EXPECT_EQ(markerForm->Bounds().left, 1910); }},
+    {"a move right after a poll's read, before motion is watched, is seen by the next poll",
+     kIdleTenSeconds,
+     true,
+     kRestPoint,
+     nullptr,
+     {{5'000,
+       [](auto& s) {
+           s.MovePointer({501, 500});
+           s.afterPointerRead = [&s] {
+               if (s.now == 5'100) s.MovePointer({502, 500});
+           };
+       }}},
+     15'800,
+     {{5'000, clBlack},
+      {5'100, clBlack},
+      {5'200, clBlack},
+      {5'300, clBlack},
+      {5'400, clBlack},
+      {15'200, clRed},
+      {15'701, clGreen}},
+     nullptr},
+    {"a tap taken in while the poll reads a key brings the next poll",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{5'000,
+       [](auto& s) {
+           s.Tap(Key::F5);
+           s.tapTakenInByNextKeyRead = Key::F2;
+       }}},
+     5'200,
+     {{5'000, clBlack}, {5'100, clRed}},
+     nullptr},
+    {"a flash pauses while the screen is unseen and goes on by the clock after",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{5'000, [](auto& s) { s.Tap(Key::F2); }},
+      {6'200, [](auto& s) { s.SetScreenUnseen(true); }},
+      {60'000, [](auto& s) { s.SetScreenUnseen(false); }}},
+     60'200,
+     {{5'000, clRed},
+      {5'501, clGreen},
+      {6'001, clBlue},
+      {6'200, clBlue},
+      {60'000, clGreen},
+      {60'100, clBlue}},
+     nullptr},
+    {"the idle flash falls due while the screen is unseen: it starts when the screen is seen again",
+     kIdleTenSeconds,
+     true,
+     kRestPoint,
+     nullptr,
+     {{5'000, [](auto& s) { s.SetScreenUnseen(true); }}, {30'000, [](auto& s) { s.SetScreenUnseen(false); }}},
+     30'600,
+     {{5'000, clBlack}, {30'000, clRed}, {30'501, clGreen}},
+     nullptr},
+    {"locked, the pointer cannot be read: no poll until the screen is seen again",
+     kIdleTenMinutes,
+     true,
+     kRestPoint,
+     nullptr,
+     {{5'000, [](auto& s) { s.Tap(Key::F2); }},
+      {6'200,
+       [](auto& s) {
+           s.cursorReadFails = true;
+           s.SetScreenUnseen(true);
+       }},
+      {60'000,
+       [](auto& s) {
+           s.cursorReadFails = false;
+           s.SetScreenUnseen(false);
+       }}},
+     60'200,
+     {{5'000, clRed},
+      {5'501, clGreen},
+      {6'001, clBlue},
+      {6'200, clBlue},
+      {60'000, clGreen},
+      {60'100, clBlue}},
+     nullptr},
 };
 
 TEST_P(RestWakeupsTest, NextPollComesWhenSomethingHappensAndShowsWhatTheRulesSay) {
@@ -214,10 +299,41 @@ TEST_F(RestWakeupsTest, MotionWakesOnlyOnceSeenReportedForARealMove) {
     });
     system.pointerReadTicks.clear();
     RunUntilQuiet(5500);
-    const std::vector<std::uint32_t> expected = {1100, 1200, 1300, 1400, 1500, 1600,
-                                                 1700, 5000, 5100, 5200, 5300, 5400};
+    const std::vector<std::uint32_t> expected = {1100, 1200, 1300, 1400, 1500, 1600, 1700,
+                                                 1800, 5000, 5100, 5200, 5300, 5400};
     EXPECT_EQ(system.pointerReadTicks, expected);
     EXPECT_TRUE(system.watchingMotion);  // at rest, and still watched for a report to trust again
+}
+
+// A toolkit holds a wait only up to some length (a Qt timer's interval is an int, and the fake loses a
+// longer one as such a timer would). A longer wait is made of several, and the poll still comes when due.
+class LongWaitTest : public RestWakeupsTest {
+  protected:
+    // Runs the loop until a poll comes at the tick, or the loop waits for input that nothing brings.
+    void RunUntilPollAt(std::uint32_t due, std::uint32_t longestWait, const std::string& settings) {
+        kit.longestWait = longestWait;
+        system.now = 1000;
+        system.reportsMotion = true;
+        if (!settings.empty()) WriteSettings(settings);
+        Start();
+        system.At(1150, [this] { system.MovePointer(kRestPoint); });
+        for (int cycle = 0; cycle < 1000 && system.pointerReadTicks.back() != due; ++cycle) {
+            const int endless = kit.endlessWaits;
+            Cycle();
+            if (kit.endlessWaits > endless) break;
+        }
+        EXPECT_EQ(system.pointerReadTicks.back(), due);
+        for (const auto& wait : kit.waits) EXPECT_LE(wait.value_or(0), longestWait);
+    }
+};
+
+TEST_F(LongWaitTest, TheIdleFlashComesOnTimeWhenItsWaitIsLongerThanTheToolkitHolds) {
+    RunUntilPollAt(31'200, 20'000, "");  // the default idle time of 30 s from the move seen at 1200
+    EXPECT_EQ(markerForm->BackColor(), clRed);
+}
+
+TEST_F(LongWaitTest, AnIdleTimeOverTwentyFiveDaysStillBringsThePollAtItsDeadline) {
+    RunUntilPollAt(1'200u + 2'200'000'000u, 0x7FFF'FFFFu, "[TimeTenmetu]\r\nTime=2200000\r\n");
 }
 
 }  // namespace

@@ -9,13 +9,8 @@ require "program present" install_app
 write_settings '[TimeTenmetu]\r\nTime=600\r\n'
 require "starts with the idle flash 10 minutes away" start_and_wait_tray app
 pid=$(app_pid app)
-# A few moves as a mouse makes them (XTEST motion; a warp of the pointer is no motion the server
-# reports): the program sees the motion reported, and trusts it to wake it from then on.
-move_in_steps() {
-    xdotool mousemove $(($1 - 100)) "$2"
-    local i
-    for i in 1 2 3 4 5; do xdotool mousemove_relative 20 0; sleep 0.15; done
-}
+# A few moves as a mouse makes them: the program sees the motion reported, and trusts it to wake it
+# from then on.
 move_in_steps 400 300
 sleep 1
 check "at rest the program sleeps (the 100 ms poll: about 50 times in 5 s)" asleep_at_rest "$pid" 5 20

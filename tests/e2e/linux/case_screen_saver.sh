@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # While the session is away no marker stands above it: the X screen saver switched on (xset s
 # activate) or the desktop's screen saver reported active on the session bus (ActiveChanged) takes a
-# flashing marker off the screen; the poll carries on, and when the session is back the marker is
-# there again, still flashing where it was.
+# flashing marker off the screen, and the flash pauses (the program sleeps as at rest, where it used
+# to wake 4 times a second); when the session is back the marker is there again, still flashing where
+# it was.
 . "$(dirname "$0")/lib.sh"
 case_begin screen_saver
 require "program present" install_app
@@ -28,7 +29,7 @@ marker_stays() {
 flashing_again() { marker_stays IsViewable 0 && wait_flash_colour 435 335 2000; }
 
 rest_and_flash() {
-    xdotool mousemove 400 300
+    move_in_steps 400 300
     wait_flash_colour 435 335 2000
 }
 
@@ -36,6 +37,7 @@ require "starts and docks its icon" start_and_wait_tray app
 check "pointer resting at 400,300: the marker flashes" rest_and_flash
 xset s activate
 check "X screen saver on: the marker window is off the screen and stays off" marker_stays IsUnMapped 1
+check "and the paused flash lets the program sleep (flashing: about 20 times in 5 s)" asleep_at_rest "$(app_pid app)" 5 10
 xset s reset
 check "X screen saver off again: the marker is back and flashing" flashing_again
 kill_apps
@@ -51,10 +53,11 @@ saver_active() {
     dbus-send --session --type=signal /org/freedesktop/ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged "boolean:$1"
 }
 require "starts on the session bus and docks its icon" start_and_wait_tray app
-xdotool mousemove 420 320
+move_in_steps 420 320
 check "pointer resting again: the marker flashes" wait_flash_colour 455 355 2000
 saver_active true
 check "desktop screen saver active: the marker window is off the screen and stays off" marker_stays IsUnMapped 1
+check "and the paused flash lets the program sleep" asleep_at_rest "$(app_pid app)" 5 10
 saver_active false
 check "desktop screen saver gone: the marker is back" marker_stays IsViewable 0
 unset DBUS_SESSION_BUS_ADDRESS

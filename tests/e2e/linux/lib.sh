@@ -270,6 +270,14 @@ start_and_wait_tray() {
     return 1
 }
 
+# move_in_steps X Y : the pointer to X,Y in five steps as a mouse makes them (XTEST motion, which the
+# server reports as raw motion; a warp is not), so that the program trusts motion to wake it.
+move_in_steps() {
+    xdotool mousemove $(($1 - 100)) "$2"
+    local i
+    for i in 1 2 3 4 5; do xdotool mousemove_relative 20 0; sleep 0.15; done
+}
+
 # autostart_entry : the program's XDG autostart entry.
 autostart_entry() { echo "$(prefix_dir startup)/クイルマーク.desktop"; }
 
