@@ -25,8 +25,7 @@ forms::FormDesign AboutDesign(const i18n::Texts& texts) {
 AboutBox::AboutBox(forms::Application& app)
     : forms::Form(app, AboutDesign(app.Texts)),
       LblProductName(*this, {40, 24, 206, 24}, forms::BoldFont(24, forms::clGreen),
-                     app.Texts.Get(i18n::TextId::ProductName),
-                     forms::clYellow, false),
+                     app.Texts.Get(i18n::TextId::ProductName), forms::clYellow, false),
       LblVersion(*this, {184, 64, 82, 21}, forms::BoldFont(21, forms::clRed), "Ver " QM_VERSION_TEXT,
                  forms::clYellow, false),
       ImageIllustration(*this, {24, 64, 97, 89}, "IMAGE1", true),
@@ -46,7 +45,8 @@ void AboutBox::LblURLClick() {
     } catch (...) {
         // The failure is reported below with the last code obtained.
     }
-    App().ShowMessage(App().Texts.Format(i18n::TextId::WebSiteFailed, {{"code", std::to_string(result.code)}}));
+    App().ShowMessage(
+        App().Texts.Format(i18n::TextId::WebSiteFailed, {{"code", std::to_string(result.code)}}));
 }
 
 void AboutBox::LblURLMouseMove(forms::Point /*at*/) {

@@ -56,7 +56,8 @@ void MainForm::LoadMenuState() {
     settings::IniFile file(system, settings::SettingsPath(system, DataDir));
     using namespace settings;
     MenuIdleFlash.SetChecked(file.ReadBool(kSectionTime, kKeyEnable, true));
-    MenuIdleFlash.SetCaption(IdleFlashCaptionFor(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
+    MenuIdleFlash.SetCaption(
+        IdleFlashCaptionFor(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
     MenuKeyFlash.SetChecked(file.ReadBool(kSectionKey, kKeyEnable, true));
     MenuKeyFlash.SetCaption(KeyFlashCaptionFor(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex)));
     MenuMeasureDistance.SetChecked(file.ReadBool(kSectionUseLength, kKeyEnable, false));
@@ -166,7 +167,8 @@ void MainForm::ScanStartUpFolder() {
     const std::string folder = GetSpecialFolder(platform::Folder::Startup);
     StartUpLink = folder.empty() ? std::string() : FindShortcutTo(exeName, folder);
     const bool registered = App().System().Paths().SameName(GetShortcutTarget(StartUpLink), exeName);
-    MenuStartUp.SetCaption(Text(registered ? i18n::TextId::MenuRemoveFromStartup : i18n::TextId::MenuAddToStartup));
+    MenuStartUp.SetCaption(
+        Text(registered ? i18n::TextId::MenuRemoveFromStartup : i18n::TextId::MenuAddToStartup));
 }
 
 void MainForm::CreateShortcut(const std::string& target, const std::string& linkName,

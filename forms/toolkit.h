@@ -49,7 +49,8 @@ class Toolkit {
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;  // no icon, OK
     // A question with a yes (the default) and a no button; true for yes. A backend whose system draws
     // the buttons in its own language keeps them; the others use the captions given.
-    virtual bool AskYesNo(const std::string& title, const std::string& text, const YesNoCaptions& captions) = 0;
+    virtual bool AskYesNo(const std::string& title, const std::string& text,
+                          const YesNoCaptions& captions) = 0;
     // Ends every modal box and popup menu that is open now, as No, Cancel or dismissed: the calls that
     // opened them return. Called while one of them runs its own loop.
     virtual void EndModalLoops() = 0;

@@ -27,7 +27,8 @@ std::string NormalizeTag(std::string_view tag) {
     return normalized;
 }
 
-std::string ChooseLanguage(const std::vector<std::string>& preferences, const std::vector<std::string>& available) {
+std::string ChooseLanguage(const std::vector<std::string>& preferences,
+                           const std::vector<std::string>& available) {
     for (const std::string& preference : preferences) {
         const std::string wanted = NormalizeTag(preference);
         if (wanted.empty()) continue;
@@ -46,7 +47,8 @@ std::string ChooseLanguage(const std::vector<std::string>& preferences, const st
     return "en";
 }
 
-std::vector<std::string> PosixLanguagePreferences(const std::function<const char*(const char*)>& environment) {
+std::vector<std::string> PosixLanguagePreferences(
+    const std::function<const char*(const char*)>& environment) {
     const auto value = [&environment](const char* name) {
         const char* set = environment(name);
         return std::string(set ? set : "");

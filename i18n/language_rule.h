@@ -13,7 +13,8 @@ std::string NormalizeTag(std::string_view tag);
 // The catalogue language to show for the user's preferences, best first: the first preference that a
 // catalogue language matches, exactly or by its language alone ("pt-BR" for "pt_BR.UTF-8", "ja" for
 // "ja-JP"); English when none does. Available tags are the catalogue's, English among them.
-std::string ChooseLanguage(const std::vector<std::string>& preferences, const std::vector<std::string>& available);
+std::string ChooseLanguage(const std::vector<std::string>& preferences,
+                           const std::vector<std::string>& available);
 
 // The preferences a POSIX system states, in gettext's order: the locale of messages is the first set
 // of LC_ALL, LC_MESSAGES and LANG; in the C locale (or none) nothing is preferred, else the list in

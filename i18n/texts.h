@@ -23,6 +23,8 @@ class Texts {
   public:
     // The catalogue's language with this tag (as its table names it); English when there is none.
     explicit Texts(std::string_view tag = "en");
+    // A language's table as it stands, for a test of what shows where it lacks a text.
+    explicit Texts(const LanguageTable& table) : table_(&table) {}
 
     std::string_view Tag() const { return table_->tag; }
     bool Japanese() const { return Tag() == "ja"; }

@@ -65,7 +65,8 @@ void QtPlatform::Sleep(std::uint32_t ms) {
 // A missing image counts as shown; a hidden pointer is always a blank image.
 platform::PointerState QtPlatform::CursorState() {
     const bool changed = events_.TakeCursorChanged();
-    if (!events_.Listening() || changed || pointerHidden_) pointerHidden_ = x11_.PointerHidden().value_or(false);
+    if (!events_.Listening() || changed || pointerHidden_)
+        pointerHidden_ = x11_.PointerHidden().value_or(false);
     return pointerHidden_ ? platform::PointerState::Hidden : platform::PointerState::Shown;
 }
 

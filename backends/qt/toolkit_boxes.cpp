@@ -47,7 +47,8 @@ void QtToolkit::ShowMessage(const std::string& title, const std::string& text) {
     RunBox(box);
 }
 
-bool QtToolkit::AskYesNo(const std::string& title, const std::string& text, const forms::YesNoCaptions& captions) {
+bool QtToolkit::AskYesNo(const std::string& title, const std::string& text,
+                         const forms::YesNoCaptions& captions) {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title), BoxText(text),
                     QMessageBox::Yes | QMessageBox::No, BoxParent());
     box.button(QMessageBox::Yes)->setText(QString::fromStdString(captions.yes));
