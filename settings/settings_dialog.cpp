@@ -58,6 +58,7 @@ SettingsDialog::SettingsDialog(forms::Application& app)
                              app.Texts.Get(TextId::MeasureOnKeyGroup), FunctionKeyItems(), 4, 2),
       RadioGroupMeasureOffKey(*this, {8, 304, 369, 89}, forms::BoldFont(13),
                               app.Texts.Get(TextId::MeasureOffKeyGroup), FunctionKeyItems(), 4, 3) {
+    if (!app.Texts.Japanese()) PlaceIdleTimeBelowPrompt();
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -67,6 +68,14 @@ SettingsDialog::SettingsDialog(forms::Application& app)
     RadioGroupMeasureOffKey.OnClick = [this] { RadioGroupKeysClick(); };
     BtnOK.OnClick = [this] { BtnOKClick(); };
     BtnCancel.OnClick = [this] { BtnCancelClick(); };
+}
+
+// The dialog is designed for the Japanese texts. Elsewhere the prompt and the idle time ("1 minute 30
+// seconds") run longer than one line holds: the prompt takes the whole width, the time a line below it.
+void SettingsDialog::PlaceIdleTimeBelowPrompt() {
+    LblIdleTimePrompt.SetBounds({8, 6, 382, 16});
+    LblIdleTime.SetPosition({24, 24});
+    TrackBarIdleTime.SetBounds({24, 46, 366, 25});
 }
 
 void SettingsDialog::FormCreate() {

@@ -18,6 +18,7 @@ class SettingsDialog : public forms::Form {
     forms::RadioGroup RadioGroupMeasureOnKey;
     forms::RadioGroup RadioGroupMeasureOffKey;
 
+    void PlaceIdleTimeBelowPrompt();
     void FormCreate();
     void FormShow();
     void TrackBarIdleTimeChange();
