@@ -205,7 +205,6 @@ std::wstring DescribeFit(HWND window) {
 
 }  // namespace
 
-
 // Runs inside the program's GUI thread for every message sent to one of its windows.
 extern "C" __declspec(dllexport) LRESULT CALLBACK
     WinInspectCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -221,8 +220,8 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
         if (section) {
             if (auto* report = static_cast<MenuReport*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0))) {
                 std::wstring text = message->message == fitRequest ? DescribeFit(menuWindow)
-                                    : menu                             ? DescribeMenu(menuWindow, menu)
-                                                                       : L"no menu handle\n";
+                                    : menu                         ? DescribeMenu(menuWindow, menu)
+                                                                   : L"no menu handle\n";
                 const size_t capacity = sizeof report->text / sizeof(wchar_t) - 1;
                 if (text.size() > capacity) text.resize(capacity);
                 wmemcpy(report->text, text.c_str(), text.size() + 1);
@@ -438,12 +437,14 @@ int EndSession(const wchar_t* className) {
         return 2;
     }
     DWORD_PTR agreed = 0;
-    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &agreed))
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                             &agreed))
         return 4;
     Line(Format(L"query answered %lu", static_cast<unsigned long>(agreed)));
     if (!agreed) return 5;
     DWORD_PTR ignored = 0;
-    if (!SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored))
+    if (!SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                             &ignored))
         return 4;
     Line(L"session ended for " + Quote(className));
     return 0;
@@ -662,7 +663,8 @@ int Run(const wchar_t* commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         fwprintf(stderr, L"cannot start %ls (error %lu)\n", commandLine, GetLastError());
         return 4;
     }
@@ -707,7 +709,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
-        "usage: wininspect list | monitors | dump TITLE | fit TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
+        "usage: wininspect list | monitors | dump TITLE | fit TITLE | click TITLE TEXT | menu | rect TITLE | "
+        "lnk PATH | cursor | "
         "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS | "
         "run CMDLINE\n",
         stderr);
