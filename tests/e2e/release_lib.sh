@@ -7,6 +7,7 @@ QM_SETUP=$QM_DIST/Quillmark-$QM_RELEASE_VERSION-setup-x64.exe
 QM_ZIP64=$QM_DIST/Quillmark-$QM_RELEASE_VERSION-win64.zip
 QM_ZIP32=$QM_DIST/Quillmark-$QM_RELEASE_VERSION-win32.zip
 QM_README='はじめにお読みください.txt'
+QM_README_EN='ReadMe.txt'
 QM_UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmark'
 QM_MAIN_WINDOW_CLASS='QuillmarkMainWindow'
 CAPTION_REGISTER='スタートアップに登録(&I)'
@@ -78,7 +79,9 @@ same_as_release() {
 
 installed_files_are_the_release() {
     local f
-    for f in Quillmark.exe "$QM_README" LICENSE.txt; do same_as_release "$(install_dir)/$f" "$f" || return 1; done
+    for f in Quillmark.exe "$QM_README" "$QM_README_EN" LICENSE.txt; do
+        same_as_release "$(install_dir)/$f" "$f" || return 1
+    done
     [ -f "$(install_dir)/uninstall.exe" ] || { echo "no uninstall.exe"; return 1; }
 }
 
