@@ -47,11 +47,11 @@ RequestExecutionLevel admin
 ; Hidden, system and directory entries take no part in the start-up scan, as in the program's own.
 !define SKIPPED_ATTRIBUTES 0x16
 
-Name "${QM_PRODUCT_NAME}"
+Name "$(ProductName)"
 OutFile "${QM_OUTFILE}"
 InstallDir "$PROGRAMFILES64\${QM_PROJECT_NAME}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
-BrandingText "${QM_PRODUCT_NAME} ${QM_VERSION}"
+BrandingText "$(ProductName) ${QM_VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -73,21 +73,23 @@ ShowUninstDetails show
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Japanese"
 
-LangString FinishText ${LANG_ENGLISH} "${QM_PRODUCT_NAME} has been installed.$\r$\n$\r$\nTo start it at logon, start ${QM_PRODUCT_NAME} and choose $\"Add to Startup$\" in its menu in the notification area. It registers the user who started it."
+LangString ProductName ${LANG_ENGLISH} "${QM_PROJECT_NAME}"
+LangString ProductName ${LANG_JAPANESE} "${QM_PRODUCT_NAME}"
+LangString FinishText ${LANG_ENGLISH} "${QM_PROJECT_NAME} has been installed.$\r$\n$\r$\nTo start it at logon, start ${QM_PROJECT_NAME} and choose $\"Add to Startup$\" in its menu in the notification area. It registers the user who started it."
 LangString FinishText ${LANG_JAPANESE} "${QM_PRODUCT_NAME}のインストールが完了しました。$\r$\n$\r$\nログオン時に起動するには、${QM_PRODUCT_NAME}を起動して、タスクトレイのメニュー「スタートアップに登録(&&I)」を選んでください。起動したユーザーのスタートアップフォルダーに登録されます。"
-LangString Closing ${LANG_ENGLISH} "Ending the running ${QM_PRODUCT_NAME}..."
+LangString Closing ${LANG_ENGLISH} "Ending the running ${QM_PROJECT_NAME}..."
 LangString Closing ${LANG_JAPANESE} "実行中の${QM_PRODUCT_NAME}を終了しています..."
-LangString DoesNotEnd ${LANG_ENGLISH} "${QM_PRODUCT_NAME} does not end. Close its open windows, then press Retry."
+LangString DoesNotEnd ${LANG_ENGLISH} "${QM_PROJECT_NAME} does not end. Close its open windows, then press Retry."
 LangString DoesNotEnd ${LANG_JAPANESE} "${QM_PRODUCT_NAME}が終了しません。開いている画面を閉じてから「再試行」を押してください。"
-LangString StoppedRunning ${LANG_ENGLISH} "Stopped: ${QM_PRODUCT_NAME} is running."
+LangString StoppedRunning ${LANG_ENGLISH} "Stopped: ${QM_PROJECT_NAME} is running."
 LangString StoppedRunning ${LANG_JAPANESE} "${QM_PRODUCT_NAME}が実行中のため中止しました。"
-LangString LogonIgnored ${LANG_ENGLISH} "/LOGON is not used. To start ${QM_PRODUCT_NAME} at logon, choose $\"Add to Startup$\" in its menu."
+LangString LogonIgnored ${LANG_ENGLISH} "/LOGON is not used. To start ${QM_PROJECT_NAME} at logon, choose $\"Add to Startup$\" in its menu."
 LangString LogonIgnored ${LANG_JAPANESE} "/LOGON は使われません。ログオン時の起動は${QM_PRODUCT_NAME}のメニュー「スタートアップに登録(&I)」で登録してください。"
 LangString RemovedFromStartup ${LANG_ENGLISH} "Removed from Startup: "
 LangString RemovedFromStartup ${LANG_JAPANESE} "スタートアップから削除しました: "
 LangString CannotDelete ${LANG_ENGLISH} "Cannot delete: "
 LangString CannotDelete ${LANG_JAPANESE} "削除できません: "
-LangString RunningElsewhere ${LANG_ENGLISH} "${QM_PRODUCT_NAME} could not be removed: it is running, perhaps for another user. End it, then uninstall again."
+LangString RunningElsewhere ${LANG_ENGLISH} "${QM_PROJECT_NAME} could not be removed: it is running, perhaps for another user. End it, then uninstall again."
 LangString RunningElsewhere ${LANG_JAPANESE} "${QM_PRODUCT_NAME}が別のユーザーなどで実行中のため削除できませんでした。終了させてから、もう一度アンインストールしてください。"
 
 VIProductVersion "${QM_VERSION}.0.0"
@@ -98,11 +100,11 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "FileVersion" "${QM_VERSION}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${QM_PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "FileDescription" "${QM_PRODUCT_NAME} セットアップ"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "${QM_COPYRIGHT}"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${QM_PRODUCT_NAME}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${QM_PROJECT_NAME}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${QM_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${QM_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${QM_PUBLISHER}"
-VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${QM_PRODUCT_NAME} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${QM_PROJECT_NAME} Setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${QM_COPYRIGHT}"
 
 ; ---------------------------------------------------------------- ending a running copy

@@ -18,7 +18,6 @@ class SettingsDialog : public forms::Form {
     forms::RadioGroup RadioGroupMeasureOnKey;
     forms::RadioGroup RadioGroupMeasureOffKey;
 
-    void PlaceIdleTimeBelowPrompt();
     void FormCreate();
     void FormShow();
     void TrackBarIdleTimeChange();
@@ -30,6 +29,7 @@ class SettingsDialog : public forms::Form {
     bool IsUnchanged() const { return Unchanged; }
 
   private:
+    void PlaceIdleTimeBelowPrompt();
     bool KeysDistinct() const;
     void SaveSettings();
     void ApplySettings();

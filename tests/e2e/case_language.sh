@@ -59,19 +59,13 @@ open_about() {
 
 close_window() { inspect dismiss "$1" >/dev/null; wait_window_gone "$1" 5; }
 
-# english_prefix : the case's prefix made afresh from a template that wineboot made under en_US.UTF-8.
-english_prefix() {
-    remove_prefix
-    E2E_TEMPLATE=$E2E_DIR/prefixes/template-en new_prefix language-en
-}
-
 texts_are() {
     diff "$2" <(dialog_texts "$1")
 }
 
 # ---- English, in a prefix made under the English locale as an English Windows is installed in English
 in_locale en_US.UTF-8
-require "a prefix made under the English locale" english_prefix
+require "a prefix made under the English locale" english_prefix language-en
 require "program copied into the English prefix" install_app
 SHOT_TAG=en
 require "starts under LANG=en_US.UTF-8 and shows its tray icon" start_and_wait_tray app

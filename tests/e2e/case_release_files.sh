@@ -71,26 +71,22 @@ if text.replace("\r\n", "").count("\n") or text.replace("\r\n", "").count("\r"):
 print(f"{len(text.splitlines())} lines")
 EOF
 }
-readme_says() {
-    local f=$E2E_DIR/unpacked/Quillmark-1.20-win64/Quillmark/$QM_README text
+# readme_tells NAME TEXT... : the read-me NAME of the x86_64 archive is Windows text and says every TEXT.
+readme_tells() {
+    local f=$E2E_DIR/unpacked/Quillmark-1.20-win64/Quillmark/$1 text want
+    shift
     windows_text "$f" || return 1
     text=$(tr -d '\r' <"$f")
-    for want in 'クイルマーク Ver 1.20' 'Quillmark.exe をダブルクリック' 'ドキュメント\ユウナギ堂\QuillmarkData\Settei.ini' \
-        "$CAPTION_REGISTER" 'メニューから登録' 'アンインストール'; do
-        printf '%s' "$text" | grep -qF -- "$want" || { echo "the read-me does not say: $want"; return 1; }
+    for want in "$@"; do
+        printf '%s' "$text" | grep -qF -- "$want" || { echo "$(basename "$f") does not say: $want"; return 1; }
     done
 }
-check "the read-me is Windows text and tells what, how to start, the settings file, logon and removal" readme_says
-readme_en_says() {
-    local f=$E2E_DIR/unpacked/Quillmark-1.20-win64/Quillmark/$QM_README_EN text
-    windows_text "$f" || return 1
-    text=$(tr -d '\r' <"$f")
-    for want in 'Quillmark Ver 1.20' 'Double-click Quillmark.exe' 'Documents\ユウナギ堂\QuillmarkData\Settei.ini' \
-        'Add to Startup' 'Name=en' 'uninstall'; do
-        printf '%s' "$text" | grep -qF -- "$want" || { echo "the English read-me does not say: $want"; return 1; }
-    done
-}
-check "the English read-me $QM_README_EN is Windows text and tells the same in English" readme_en_says
+check "the read-me is Windows text and tells what, how to start, the settings file, logon and removal" \
+    readme_tells "$QM_README" 'クイルマーク Ver 1.20' 'Quillmark.exe をダブルクリック' \
+    'ドキュメント\ユウナギ堂\QuillmarkData\Settei.ini' "$CAPTION_REGISTER" 'メニューから登録' 'アンインストール'
+check "the English read-me $QM_README_EN tells the same in English, and how to choose the language" \
+    readme_tells "$QM_README_EN" 'Quillmark Ver 1.20' 'Double-click Quillmark.exe' \
+    'Documents\ユウナギ堂\QuillmarkData\Settei.ini' 'Add to Startup' 'Name=en' 'uninstall'
 licence_is_mit() {
     local f=$E2E_DIR/unpacked/Quillmark-1.20-win32/Quillmark/LICENSE.txt
     windows_text "$f" || return 1

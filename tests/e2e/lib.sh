@@ -173,6 +173,16 @@ new_prefix() {
     export WINEPREFIX="$p"
 }
 
+# english_prefix NAME : LANG and LC_ALL set to en_US.UTF-8 and the case's prefix made afresh from a
+# template that wineboot made under that locale, as an English Windows is installed in English (a
+# prefix made under the Japanese locale keeps Japanese interface fonts, whose Shift-JIS character
+# set an English session maps to a face without Latin letters).
+english_prefix() {
+    export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+    remove_prefix
+    E2E_TEMPLATE=$E2E_DIR/prefixes/template-en new_prefix "$1"
+}
+
 # stop_prefix : end every process of $WINEPREFIX and wait until its wineserver has gone.
 stop_prefix() {
     [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
