@@ -11,6 +11,12 @@ require "program copied into the prefix" install_app
 # in_locale LOCALE : the locale of the programs started from now on.
 in_locale() { export LANG=$1 LC_ALL=$1; }
 
+# set_dpi DOTS : the display's dots per inch (96 is 100 %, 144 is 150 %), for programs started next.
+set_dpi() {
+    "$E2E_WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 &&
+        "$E2E_WINESERVER" -k && timeout 20 "$E2E_WINESERVER" -w
+}
+
 # menu_texts_are FILE : open the tray menu, compare its items with FILE, screenshot, close it.
 menu_texts_are() {
     local m got status
@@ -62,6 +68,50 @@ close_window() { inspect dismiss "$1" >/dev/null; wait_window_gone "$1" 5; }
 texts_are() {
     diff "$2" <(dialog_texts "$1")
 }
+
+# ---- Japanese locale
+cat >"$E2E_DIR/logs/menu-ja.txt" <<'ITEMS'
+0 "スタートアップに登録(&I)" checked=0
+1 "設定画面を開く(&S)" checked=0
+2 separator
+3 "マウス移動停止後30秒で位置を表示する(&T)" checked=1
+4 "F2キーを押すと位置を表示する(&K)" checked=1
+5 "移動距離を測る(&M)" checked=0
+6 separator
+7 "終了(&E)" checked=0
+8 separator
+9 "バージョン情報(&V)" checked=0
+ITEMS
+SHOT_TAG=ja
+require "starts under the Japanese locale and shows its tray icon" start_and_wait_tray app
+check "Japanese: the tray menu's items" menu_texts_are "$E2E_DIR/logs/menu-ja.txt"
+require "Japanese: a left click opens クイルマークの設定" open_settings "クイルマークの設定"
+cat >"$E2E_DIR/logs/settings-ja.txt" <<'TEXTS'
+30秒
+マウス移動停止後位置を表示するまでの時間: 
+マウスポインタの位置を表示するキー
+ＯＫ
+キャンセル
+マウス移動距離測定をONにするキー
+マウス移動距離測定をOFFにするキー
+TEXTS
+check "Japanese: the settings dialog's texts" texts_are "クイルマークの設定" "$E2E_DIR/logs/settings-ja.txt"
+check "Japanese: every text of the settings dialog fits its control" window_fits "クイルマークの設定"
+close_window "クイルマークの設定"
+require "Japanese: バージョン情報(&V) opens the About box" open_about v "$QM_ABOUT_TITLE"
+check "Japanese: every text of the About box fits its control" window_fits "$QM_ABOUT_TITLE"
+close_window "$QM_ABOUT_TITLE"
+kill_apps
+
+# ---- Japanese at 150 %
+SHOT_TAG=ja-150
+require "the display set to 144 dots per inch" set_dpi 144
+require "starts at 150 % under the Japanese locale" start_and_wait_tray app
+require "Japanese at 150 %: a left click opens クイルマークの設定" open_settings "クイルマークの設定"
+check "Japanese at 150 %: every text of the settings dialog fits its control" window_fits "クイルマークの設定"
+close_window "クイルマークの設定"
+kill_apps
+set_dpi 96
 
 # ---- English, in a prefix made under the English locale as an English Windows is installed in English
 in_locale en_US.UTF-8
@@ -119,22 +169,25 @@ second_copy_notice() {
 check "English: a second copy says that Quillmark is already running" second_copy_notice
 kill_apps
 
+# ---- English at 150 % (144 dots per inch): the program is not DPI-aware, so its forms keep their
+# pixel sizes while the system's own fonts grow; every text must still fit.
+SHOT_TAG=en-150
+require "the display set to 144 dots per inch" set_dpi 144
+require "starts at 150 % and shows its tray icon" start_and_wait_tray app
+check "English at 150 %: the tray menu's items" menu_texts_are "$E2E_DIR/logs/menu-en.txt"
+require "English at 150 %: a left click opens Quillmark Settings" open_settings "Quillmark Settings"
+check "English at 150 %: every text of the settings dialog fits its control" window_fits "Quillmark Settings"
+close_window "Quillmark Settings"
+require "English at 150 %: &About Quillmark opens About Quillmark" open_about a "About Quillmark"
+check "English at 150 %: every text of the About box fits its control" window_fits "About Quillmark"
+close_window "About Quillmark"
+kill_apps
+set_dpi 96
+
 # ---- Japanese on the English system, through Settei.ini
 SHOT_TAG=ja-override
 write_settings '[Language]\r\nName=ja\r\n'
 require "starts with [Language] Name=ja and shows its tray icon" start_and_wait_tray app
-cat >"$E2E_DIR/logs/menu-ja.txt" <<'ITEMS'
-0 "スタートアップに登録(&I)" checked=0
-1 "設定画面を開く(&S)" checked=0
-2 separator
-3 "マウス移動停止後30秒で位置を表示する(&T)" checked=1
-4 "F2キーを押すと位置を表示する(&K)" checked=1
-5 "移動距離を測る(&M)" checked=0
-6 separator
-7 "終了(&E)" checked=0
-8 separator
-9 "バージョン情報(&V)" checked=0
-ITEMS
 check "Settei.ini's Name=ja: the menu is Japanese on the English system" menu_texts_are "$E2E_DIR/logs/menu-ja.txt"
 require "Name=ja on the English system: a left click opens クイルマークの設定" open_settings "クイルマークの設定"
 check "Name=ja on the English system: every text of the settings dialog fits its control" window_fits "クイルマークの設定"
@@ -142,26 +195,4 @@ close_window "クイルマークの設定"
 kill_apps
 rm -f "$(qm_settings_file)"
 
-# ---- Japanese locale
-in_locale ja_JP.UTF-8
-SHOT_TAG=ja
-require "starts under the Japanese locale and shows its tray icon" start_and_wait_tray app
-check "Japanese: the tray menu's items" menu_texts_are "$E2E_DIR/logs/menu-ja.txt"
-require "Japanese: a left click opens クイルマークの設定" open_settings "クイルマークの設定"
-cat >"$E2E_DIR/logs/settings-ja.txt" <<'TEXTS'
-30秒
-マウス移動停止後位置を表示するまでの時間: 
-マウスポインタの位置を表示するキー
-ＯＫ
-キャンセル
-マウス移動距離測定をONにするキー
-マウス移動距離測定をOFFにするキー
-TEXTS
-check "Japanese: the settings dialog's texts" texts_are "クイルマークの設定" "$E2E_DIR/logs/settings-ja.txt"
-check "Japanese: every text of the settings dialog fits its control" window_fits "クイルマークの設定"
-close_window "クイルマークの設定"
-require "Japanese: バージョン情報(&V) opens the About box" open_about v "$QM_ABOUT_TITLE"
-check "Japanese: every text of the About box fits its control" window_fits "$QM_ABOUT_TITLE"
-close_window "$QM_ABOUT_TITLE"
-kill_apps
 case_end
