@@ -75,6 +75,16 @@ japanese_again() {
     margin_clear "$dialog" "$E2E_SHOTS/settings-$name.png" || return 1
     kill_apps
 }
+# 150 %: the desktop's scale and font resolution set as a desktop sets them; the program keeps X's
+# device pixels, and every text must still stay inside its window.
+at_150() {
+    start_and_wait_tray app || return 1
+    open_settings "Quillmark Settings" en-150 || return 1
+    margin_clear "$dialog" "$E2E_SHOTS/settings-en-150.png" || return 1
+    kill_apps
+}
+QT_SCALE_FACTOR=1.5 QT_FONT_DPI=144 check "at 150 % (QT_SCALE_FACTOR=1.5, QT_FONT_DPI=144) no text of the settings dialog runs past its right edge" at_150
+
 export LANGUAGE=ja
 check "LANGUAGE=ja before the English locale: the dialog is titled $QM_SETTINGS_TITLE" japanese_again language-ja "$QM_SETTINGS_TITLE"
 unset LANGUAGE
