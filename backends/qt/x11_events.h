@@ -54,9 +54,7 @@ class X11Events {
     bool InputWaiting();
     // The X screen saver (MIT-SCREEN-SAVER): on now, and told at once when it goes on or off.
     bool ScreenSaverOn() const { return screenSaverOn_; }
-    void OnScreenSaverChanged(std::function<void(bool on)> changed) {
-        screenSaverChanged_ = std::move(changed);
-    }
+    void OnScreenSaverChanged(std::function<void(bool on)> changed) { screenSaverChanged_ = std::move(changed); }
 
   private:
     // A key's slot is its row in kKeySyms.
