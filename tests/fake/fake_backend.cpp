@@ -333,14 +333,11 @@ void FakeToolkit::WaitForInput(std::optional<std::uint32_t> timeoutMs) {
     auto& scheduled = system_.scheduled;
     const std::uint32_t start = system_.now;
     for (;;) {
-        const auto next =
-            std::min_element(scheduled.begin(), scheduled.end(), [this](const auto& a, const auto& b) {
-                return static_cast<std::int32_t>(a.first - system_.now) <
-                       static_cast<std::int32_t>(b.first - system_.now);
-            });
+        const auto next = std::min_element(scheduled.begin(), scheduled.end(), [this](const auto& a, const auto& b) {
+            return static_cast<std::int32_t>(a.first - system_.now) < static_cast<std::int32_t>(b.first - system_.now);
+        });
         if (next == scheduled.end()) break;
-        if (timeoutMs &&
-            static_cast<std::int32_t>(next->first - start) > static_cast<std::int32_t>(*timeoutMs))
+        if (timeoutMs && static_cast<std::int32_t>(next->first - start) > static_cast<std::int32_t>(*timeoutMs))
             break;
         if (static_cast<std::int32_t>(next->first - system_.now) > 0) system_.now = next->first;
         auto action = std::move(next->second);

@@ -77,7 +77,7 @@ class FakeSystem : public platform::PosixFilesPlatform {
     bool watchingMotion = false;
     int motionWatchChanges = 0;
     bool motionReported = false;
-    bool wakePending = false;   // input arrived that wakes a waiting loop
+    bool wakePending = false;  // input arrived that wakes a waiting loop
     bool inputWaiting = false;  // and waits for the next poll
     bool RestInputWaiting() override { return inputWaiting; }
     std::vector<std::uint32_t> pointerReadTicks;
@@ -91,9 +91,7 @@ class FakeSystem : public platform::PosixFilesPlatform {
     // The monitors change: the window system tells every program.
     void ChangeMonitors(std::vector<forms::Rect> layout);
     // Something the user does at a tick, while the loop waits (see FakeToolkit::WaitForInput).
-    void At(std::uint32_t tick, std::function<void()> action) {
-        scheduled.push_back({tick, std::move(action)});
-    }
+    void At(std::uint32_t tick, std::function<void()> action) { scheduled.push_back({tick, std::move(action)}); }
     std::vector<std::pair<std::uint32_t, std::function<void()>>> scheduled;
     forms::Rect MonitorBounds(forms::Point point) override;
     platform::LockResult AcquireSingleInstance(const std::string& name,
@@ -123,7 +121,7 @@ struct Box {
     std::string kind;  // "notice", "message" or "question"
     std::string title;
     std::string text;
-    bool endedByProgram = false;   // closed by an ending of the program, not answered by the user
+    bool endedByProgram = false;  // closed by an ending of the program, not answered by the user
     forms::YesNoCaptions buttons;  // a question's
 };
 
