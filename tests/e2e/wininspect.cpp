@@ -437,14 +437,12 @@ int EndSession(const wchar_t* className) {
         return 2;
     }
     DWORD_PTR agreed = 0;
-    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
-                             &agreed))
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &agreed))
         return 4;
     Line(Format(L"query answered %lu", static_cast<unsigned long>(agreed)));
     if (!agreed) return 5;
     DWORD_PTR ignored = 0;
-    if (!SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
-                             &ignored))
+    if (!SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored))
         return 4;
     Line(L"session ended for " + Quote(className));
     return 0;
@@ -663,8 +661,7 @@ int Run(const wchar_t* commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         fwprintf(stderr, L"cannot start %ls (error %lu)\n", commandLine, GetLastError());
         return 4;
     }
