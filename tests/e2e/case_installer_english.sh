@@ -7,41 +7,21 @@
 case_begin installer_english
 require "a prefix made under the English locale" english_prefix installer-english
 
-setup_title() {
-    inspect list | awk -F'"' -v exe="$(basename "$QM_SETUP") #32770" 'index($0, exe) { print $2; exit }'
-}
-
-# wait_control TEXT [TIMEOUT_S] : a shown control of the installer's window reading TEXT.
-wait_control() {
-    local i title line
-    for i in $(seq 1 $((${2:-10} * 10))); do
-        title=$(setup_title)
-        if [ -n "$title" ]; then
-            line=$(inspect dump "$title" | grep -v ' hidden' | grep -F "$1" | head -1)
-            [ -n "$line" ] && { echo "$line"; return 0; }
-        fi
-        sleep 0.1
-    done
-    echo "no control '$1'; the window '$title' shows:"
-    inspect dump "$title" | grep -v ' hidden'
-    return 1
-}
-press() { wait_control "\"$1\"" >/dev/null && inspect click "$(setup_title)" "$1"; }
-
 require "the release is built (dist/)" release_present
 require "the installer starts" run_app_bg setup "$QM_SETUP"
-check "its window welcomes in English: Welcome to Quillmark Setup" wait_control '"Welcome to Quillmark Setup' 30
+check "its window welcomes in English: Welcome to Quillmark Setup" wait_control 'Welcome to Quillmark Setup' 30
 sleep 0.5
 screenshot "$E2E_SHOTS/welcome-en.png"
 check "the window's title is Quillmark Setup" [ "$(setup_title)" = 'Quillmark Setup' ]
 require "Next > leads to the licence" press '&Next >'
 require "I Agree leads to the folder" press 'I &Agree'
-check "the folder offered is C:\\Program Files\\Quillmark" wait_control '"C:\\Program Files\\Quillmark"'
+check "the folder offered is C:\\Program Files\\Quillmark" wait_control 'C:\\Program Files\\Quillmark'
 require "Install installs" press '&Install'
 finish_tells_menu_item() {
-    wait_control '"&Finish"' 30 >/dev/null || return 1
+    wait_control '&Finish' 30 >/dev/null || return 1
     screenshot "$E2E_SHOTS/finish-en.png"
-    wait_control 'choose \"Add to Startup\" in its menu'
+    inspect dump "$(setup_title)" | grep -v ' hidden' | grep -F 'choose \"Add to Startup\" in its menu' ||
+        { echo "the last page does not name Add to Startup:"; inspect dump "$(setup_title)" | grep -v ' hidden'; return 1; }
 }
 check "the last page says to use the program's menu item Add to Startup" finish_tells_menu_item
 require "Finish ends the installer" press '&Finish'
