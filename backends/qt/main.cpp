@@ -15,6 +15,8 @@
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
 #include "backends/qt/session_check.h"
+#include "i18n/language_rule.h"
+#include "i18n/texts.h"
 #include "platform/desktop_entry.h"
 
 namespace {
@@ -34,8 +36,11 @@ int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
     if (kind == qt::SessionKind::NoDisplay || StartedAtLogon(argc, argv) || !qt::X11DisplayAnswers(nullptr))
         return qt::kNotX11ExitCode;
     QApplication application(argc, argv);
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
-                    QString::fromUtf8(qt::kNotX11Notice), QMessageBox::Ok);
+    // No platform without X: the box speaks the environment's language (Settei.ini is not read).
+    const i18n::Texts texts(
+        i18n::ChooseLanguage(i18n::PosixLanguagePreferences(&std::getenv), i18n::CatalogueLanguages()));
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(texts.Get(i18n::TextId::ProductName)),
+                    QString::fromStdString(texts.Get(i18n::TextId::NeedsX11Session)), QMessageBox::Ok);
     box.exec();
     return qt::kNotX11ExitCode;
 }

@@ -92,9 +92,11 @@ bool FormWidget::TakesBoxes() const {
 // is installed keeps the captions near their designed widths.
 QFont FormWidget::FontFor(const forms::Font& font) const {
     QFont chosen;
-    chosen.setFamilies({QString::fromStdString(font.face), QStringLiteral("IPAPGothic"),
-                        QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                        QStringLiteral("Droid Sans Fallback")});
+    if (font.face != forms::kSystemUiFace) {
+        chosen.setFamilies({QString::fromStdString(font.face), QStringLiteral("IPAPGothic"),
+                            QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                            QStringLiteral("Droid Sans Fallback")});
+    }
     chosen.setPixelSize(font.pixelHeight);
     chosen.setBold(font.bold);
     chosen.setUnderline(font.underline);

@@ -13,12 +13,9 @@ enum class SessionKind {
 
 SessionKind DetectSession();
 
-// The notice shown and printed when the session is not X11, and the exit code that goes with it.
+// The exit code when the session is not X11, and the line printed on standard error then (English
+// in every language; the box shows the catalogue's NeedsX11Session).
 inline constexpr int kNotX11ExitCode = 2;
-inline constexpr const char* kNotX11Notice =
-    "このエディションは X11 セッションでのみ動作します。\n"
-    "Wayland セッションでは、ほかのプログラムの上にあるマウスポインタの位置やキーの状態を読み取れません。\n"
-    "X11 セッションでログインしてから起動してください。";
 std::string NotX11Message(SessionKind kind);
 
 }  // namespace qt
