@@ -8,9 +8,9 @@ AboutBox* aboutBox = nullptr;
 
 namespace {
 
-forms::FormDesign AboutDesign() {
+forms::FormDesign AboutDesign(const i18n::Texts& texts) {
     forms::FormDesign design;
-    design.caption = "クイルマークのバージョン情報";
+    design.caption = texts.Get(i18n::TextId::AboutCaption);
     design.bounds = {0, 0, 359, 190};
     design.border = forms::BorderStyle::Sizeable;
     design.minimizeButton = true;
@@ -23,9 +23,9 @@ forms::FormDesign AboutDesign() {
 }  // namespace
 
 AboutBox::AboutBox(forms::Application& app)
-    : forms::Form(app, AboutDesign()),
-      LblProductName(*this, {40, 24, 206, 24}, forms::BoldFont(24, forms::clGreen), QM_PRODUCT_NAME,
-                     forms::clYellow, false),
+    : forms::Form(app, AboutDesign(app.Texts)),
+      LblProductName(*this, {40, 24, 206, 24}, forms::BoldFont(24, forms::clGreen),
+                     app.Texts.Get(i18n::TextId::ProductName), forms::clYellow, false),
       LblVersion(*this, {184, 64, 82, 21}, forms::BoldFont(21, forms::clRed), "Ver " QM_VERSION_TEXT,
                  forms::clYellow, false),
       ImageIllustration(*this, {24, 64, 97, 89}, "IMAGE1", true),
@@ -45,7 +45,8 @@ void AboutBox::LblURLClick() {
     } catch (...) {
         // The failure is reported below with the last code obtained.
     }
-    App().ShowMessage("作者サイトへの接続に失敗しました。" + std::to_string(result.code));
+    App().ShowMessage(
+        App().Texts.Format(i18n::TextId::WebSiteFailed, {{"code", std::to_string(result.code)}}));
 }
 
 void AboutBox::LblURLMouseMove(forms::Point /*at*/) {

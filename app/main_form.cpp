@@ -12,12 +12,13 @@ MainForm* mainForm = nullptr;
 namespace {
 
 constexpr int kTrayIconId = 1;
-constexpr const char* kTip = "クイルマーク";
+// The shortcut's name is the same in every language, so that the start-up scan finds what another
+// language or an earlier version wrote.
 constexpr const char* kLinkName = "クイルマーク";
 
-forms::FormDesign MainDesign() {
+forms::FormDesign MainDesign(const i18n::Texts& texts) {
     forms::FormDesign design;
-    design.caption = "クイルマーク";
+    design.caption = texts.Get(i18n::TextId::ProductName);
     design.bounds = {0, 0, 0, 0};
     return design;
 }
@@ -25,10 +26,10 @@ forms::FormDesign MainDesign() {
 }  // namespace
 
 MainForm::MainForm(forms::Application& app)
-    : forms::Form(app, MainDesign()),
+    : forms::Form(app, MainDesign(app.Texts)),
       TrayMenu(*this, {&MenuStartUp, &MenuSettings, &SeparatorAboveToggles, &MenuIdleFlash, &MenuKeyFlash,
                        &MenuMeasureDistance, &SeparatorAboveEnd, &MenuEnd, &SeparatorAboveAbout, &MenuAbout}),
-      TrayIcon(*this, kTrayIconId, kTip) {
+      TrayIcon(*this, kTrayIconId, Text(i18n::TextId::ProductName)) {
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
     TrayIcon.OnEvent = [this](forms::TrayEvent event) { TrayIconEvent(event); };
@@ -56,10 +57,18 @@ void MainForm::LoadMenuState() {
     using namespace settings;
     MenuIdleFlash.SetChecked(file.ReadBool(kSectionTime, kKeyEnable, true));
     MenuIdleFlash.SetCaption(
-        app::IdleFlashCaption(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
+        IdleFlashCaptionFor(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds)));
     MenuKeyFlash.SetChecked(file.ReadBool(kSectionKey, kKeyEnable, true));
-    MenuKeyFlash.SetCaption(app::KeyFlashCaption(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex)));
+    MenuKeyFlash.SetCaption(KeyFlashCaptionFor(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex)));
     MenuMeasureDistance.SetChecked(file.ReadBool(kSectionUseLength, kKeyEnable, false));
+}
+
+std::string MainForm::IdleFlashCaptionFor(int seconds) {
+    return app::IdleFlashCaption(App().Texts, seconds);
+}
+
+std::string MainForm::KeyFlashCaptionFor(int keyIndex) {
+    return app::KeyFlashCaption(App().Texts, keyIndex);
 }
 
 void MainForm::FormDestroy() {
@@ -158,7 +167,8 @@ void MainForm::ScanStartUpFolder() {
     const std::string folder = GetSpecialFolder(platform::Folder::Startup);
     StartUpLink = folder.empty() ? std::string() : FindShortcutTo(exeName, folder);
     const bool registered = App().System().Paths().SameName(GetShortcutTarget(StartUpLink), exeName);
-    MenuStartUp.SetCaption(registered ? kCaptionUnregister : kCaptionRegister);
+    MenuStartUp.SetCaption(
+        Text(registered ? i18n::TextId::MenuRemoveFromStartup : i18n::TextId::MenuAddToStartup));
 }
 
 void MainForm::CreateShortcut(const std::string& target, const std::string& linkName,
@@ -176,16 +186,16 @@ void MainForm::CreateShortcut(const std::string& target, const std::string& link
 
 void MainForm::MenuStartUpClick() {
     platform::Platform& system = App().System();
-    if (MenuStartUp.Caption() == kCaptionRegister) {
+    if (MenuStartUp.Caption() == Text(i18n::TextId::MenuAddToStartup)) {
         CreateShortcut(system.ExeName(), kLinkName, platform::Folder::Startup);
         if (LinkSaved) {
-            MenuStartUp.SetCaption(kCaptionUnregister);
+            MenuStartUp.SetCaption(Text(i18n::TextId::MenuRemoveFromStartup));
         } else {
-            App().ShowMessage("スタートアップに登録できませんでした。");
+            App().ShowMessage(Text(i18n::TextId::StartupAddFailed));
         }
     } else if (system.RemoveFile(StartUpLink)) {
-        MenuStartUp.SetCaption(kCaptionRegister);
+        MenuStartUp.SetCaption(Text(i18n::TextId::MenuAddToStartup));
     } else {
-        App().ShowMessage("スタートアップから削除できませんでした。");
+        App().ShowMessage(Text(i18n::TextId::StartupRemoveFailed));
     }
 }

@@ -6,9 +6,7 @@
 #include "forms/form.h"
 #include "forms/menu.h"
 #include "forms/tray_icon.h"
-
-inline constexpr const char* kCaptionRegister = "スタートアップに登録(&I)";
-inline constexpr const char* kCaptionUnregister = "スタートアップから削除(&I)";
+#include "settings/settings_file.h"
 
 // The hidden main form: the tray icon, its popup menu and the start-at-logon shortcut.
 class MainForm : public forms::Form {
@@ -17,16 +15,16 @@ class MainForm : public forms::Form {
 
     std::string DataDir;
 
-    forms::MenuItem MenuStartUp{kCaptionRegister};
-    forms::MenuItem MenuSettings{"設定画面を開く(&S)"};
+    forms::MenuItem MenuStartUp{Text(i18n::TextId::MenuAddToStartup)};
+    forms::MenuItem MenuSettings{Text(i18n::TextId::MenuSettings)};
     forms::MenuItem SeparatorAboveToggles{"-"};
-    forms::MenuItem MenuIdleFlash{"マウス移動停止後30秒で位置を表示する(&T)", true};
-    forms::MenuItem MenuKeyFlash{"F2キーを押すと位置を表示する(&K)", true};
-    forms::MenuItem MenuMeasureDistance{"移動距離を測る(&M)", false};
+    forms::MenuItem MenuIdleFlash{IdleFlashCaptionFor(settings::kDefaultTimeSeconds), true};
+    forms::MenuItem MenuKeyFlash{KeyFlashCaptionFor(settings::kDefaultKeyIndex), true};
+    forms::MenuItem MenuMeasureDistance{Text(i18n::TextId::MenuMeasureDistance), false};
     forms::MenuItem SeparatorAboveEnd{"-"};
-    forms::MenuItem MenuEnd{"終了(&E)"};
+    forms::MenuItem MenuEnd{Text(i18n::TextId::MenuExit)};
     forms::MenuItem SeparatorAboveAbout{"-"};
-    forms::MenuItem MenuAbout{"バージョン情報(&V)"};
+    forms::MenuItem MenuAbout{Text(i18n::TextId::MenuAbout)};
     forms::PopupMenu TrayMenu;
     forms::TrayIcon TrayIcon;
 
@@ -51,6 +49,9 @@ class MainForm : public forms::Form {
     const std::string& StartUpLinkPath() const { return StartUpLink; }
 
   private:
+    std::string Text(i18n::TextId id) { return App().Texts.Get(id); }
+    std::string IdleFlashCaptionFor(int seconds);
+    std::string KeyFlashCaptionFor(int keyIndex);
     void ScanStartUpFolder();
     void LoadMenuState();
     void ToggleFlashMode(forms::MenuItem& item, bool& liveSetting, const char* section);

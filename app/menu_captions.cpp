@@ -1,15 +1,14 @@
 #include "app/menu_captions.h"
 
-#include "settings/settings_file.h"
-
 namespace app {
 
-std::string IdleFlashCaption(int seconds) {
-    return "マウス移動停止後" + settings::FormatDuration(seconds) + "で位置を表示する(&T)";
+std::string IdleFlashCaption(const i18n::Texts& texts, int seconds) {
+    return texts.Format(i18n::TextId::MenuIdleFlash, {{"duration", texts.Duration(seconds)}});
 }
 
-std::string KeyFlashCaption(int keyIndex) {
-    return "F" + std::to_string(static_cast<long long>(keyIndex) + 1) + "キーを押すと位置を表示する(&K)";
+std::string KeyFlashCaption(const i18n::Texts& texts, int keyIndex) {
+    const std::string key = "F" + std::to_string(static_cast<long long>(keyIndex) + 1);
+    return texts.Format(i18n::TextId::MenuKeyFlash, {{"key", key}});
 }
 
 }  // namespace app

@@ -4,15 +4,15 @@
 
 #include "forms/application.h"
 #include "forms/toolkit.h"
+#include "i18n/texts.h"
 #include "locator/marker_form.h"
 #include "platform/platform.h"
 
 inline constexpr const char* kInstanceLockName = "QuillmarkMutex";
-inline constexpr const char* kApplicationTitle = "クイルマーク";
-// The notice a second copy shows before it ends; its lines are joined by a lone carriage return.
-inline constexpr const char* kAlreadyRunningText =
-    "「クイルマーク」は既に起動しています。\rタスクトレイのアイコンを右クリックすれば\rメニューを表示できます"
-    "。";
+
+// The language the program speaks: the one set in Settei.ini, else the best match for the system's,
+// else English.
+i18n::Texts ChooseTexts(platform::Platform& system);
 
 struct ProgramOptions {
     PacingMode pacing = PacingMode::WaitForInputOrPoll;

@@ -79,7 +79,8 @@ void Application::ShowMessage(const std::string& text) {
 // A question that an ending dismissed counts as No: the handler that asked then saves nothing.
 bool Application::AskYesNo(const std::string& title, const std::string& text) {
     if (ending_) return false;
-    const bool yes = toolkit_.AskYesNo(title, text);
+    const bool yes = toolkit_.AskYesNo(
+        title, text, {Texts.Get(i18n::TextId::AnswerYes), Texts.Get(i18n::TextId::AnswerNo)});
     ModalLoopEnded();
     return yes && !ending_;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/toolkit.h"
+#include "i18n/texts.h"
 #include "platform/platform.h"
 
 namespace forms {
@@ -29,6 +30,8 @@ class Application {
     platform::Platform& System() { return system_; }
 
     std::string Title;
+    // The language of every text the program shows.
+    i18n::Texts Texts;
     // Called with done = true whenever the queue is empty. A handler that sets done to false is
     // called again after the pending messages, at the latest after the wait it asked for.
     std::function<void(bool& done)> OnIdle;

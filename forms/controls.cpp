@@ -6,8 +6,19 @@
 
 namespace forms {
 
+namespace {
+
+// The forms are designed in the Japanese face; a text in any other language reads best in the
+// system's own interface face, which a Japanese face may lack the look (or the glyphs) of.
+Font InFaceOfLanguage(Font font, const i18n::Texts& texts) {
+    if (font.face == kUiFace && !texts.Japanese()) font.face = kSystemUiFace;
+    return font;
+}
+
+}  // namespace
+
 Control::Control(Form& parent, Rect bounds, Font font)
-    : bounds_(bounds), parent_(parent), font_(std::move(font)) {
+    : bounds_(bounds), parent_(parent), font_(InFaceOfLanguage(std::move(font), parent.App().Texts)) {
     parent_.Adopt(*this);
 }
 

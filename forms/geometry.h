@@ -52,6 +52,8 @@ inline constexpr Color clWindowText = Rgb(0, 0, 0);
 
 // The Japanese UI face the forms are designed for; a backend falls back to the nearest it has.
 inline constexpr const char* kUiFace = "ＭＳ Ｐゴシック";
+// No face named: the system's own interface face (the message font on Windows, Qt's application font).
+inline constexpr const char* kSystemUiFace = "";
 
 struct Font {
     std::string face = kUiFace;

@@ -18,6 +18,11 @@ class Image;
 class PopupMenu;
 class TrayIcon;
 
+struct YesNoCaptions {
+    std::string yes;
+    std::string no;
+};
+
 // A backend's window system: peers for the components, the message queue and the standard boxes.
 class Toolkit {
   public:
@@ -44,8 +49,10 @@ class Toolkit {
     // Modal boxes.
     virtual void ShowNotice(const std::string& title, const std::string& text) = 0;   // information icon
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;  // no icon, OK
-    // A question with "はい(&Y)" (the default) and "いいえ(&N)"; true for yes.
-    virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+    // A question with a yes (the default) and a no button; true for yes. A backend whose system draws
+    // the buttons in its own language keeps them; the others use the captions given.
+    virtual bool AskYesNo(const std::string& title, const std::string& text,
+                          const YesNoCaptions& captions) = 0;
     // Ends every modal box and popup menu that is open now, as No, Cancel or dismissed: the calls that
     // opened them return. Called while one of them runs its own loop.
     virtual void EndModalLoops() = 0;

@@ -171,6 +171,10 @@ class Platform {
 
     // Hands the address to the system's handler.
     virtual OpenResult OpenUrl(const std::string& url) = 0;
+
+    // The user's interface languages as the system states them, best first ("ja-JP", "en_US.UTF-8");
+    // empty when it states none.
+    virtual std::vector<std::string> PreferredLanguages() = 0;
 };
 
 }  // namespace platform

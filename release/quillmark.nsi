@@ -23,6 +23,7 @@ RequestExecutionLevel admin
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${QM_PROJECT_NAME}"
 !define UNINSTALLER "uninstall.exe"
 !define README "はじめにお読みください.txt"
+!define README_EN "ReadMe.txt"
 !define LICENSE_FILE "LICENSE.txt"
 !define LINK_NAME "${QM_PRODUCT_NAME}.lnk"
 !define PROFILE_LIST_KEY "SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList"
@@ -46,11 +47,11 @@ RequestExecutionLevel admin
 ; Hidden, system and directory entries take no part in the start-up scan, as in the program's own.
 !define SKIPPED_ATTRIBUTES 0x16
 
-Name "${QM_PRODUCT_NAME}"
+Name "$(ProductName)"
 OutFile "${QM_OUTFILE}"
 InstallDir "$PROGRAMFILES64\${QM_PROJECT_NAME}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
-BrandingText "${QM_PRODUCT_NAME} ${QM_VERSION}"
+BrandingText "$(ProductName) ${QM_VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -62,13 +63,34 @@ ShowUninstDetails show
 !insertmacro MUI_PAGE_LICENSE "${QM_STAGE}\${LICENSE_FILE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_TEXT "${QM_PRODUCT_NAME}のインストールが完了しました。$\r$\n$\r$\nログオン時に起動するには、${QM_PRODUCT_NAME}を起動して、タスクトレイのメニュー「スタートアップに登録(&&I)」を選んでください。起動したユーザーのスタートアップフォルダーに登録されます。"
+!define MUI_FINISHPAGE_TEXT "$(FinishText)"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
+; The installer speaks the user's interface language where it has it, else the first one: English.
+!insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Japanese"
+
+LangString ProductName ${LANG_ENGLISH} "${QM_PROJECT_NAME}"
+LangString ProductName ${LANG_JAPANESE} "${QM_PRODUCT_NAME}"
+LangString FinishText ${LANG_ENGLISH} "${QM_PROJECT_NAME} has been installed.$\r$\n$\r$\nTo start it at logon, start ${QM_PROJECT_NAME} and choose $\"Add to Startup$\" in its menu in the notification area. It registers the user who started it."
+LangString FinishText ${LANG_JAPANESE} "${QM_PRODUCT_NAME}のインストールが完了しました。$\r$\n$\r$\nログオン時に起動するには、${QM_PRODUCT_NAME}を起動して、タスクトレイのメニュー「スタートアップに登録(&&I)」を選んでください。起動したユーザーのスタートアップフォルダーに登録されます。"
+LangString Closing ${LANG_ENGLISH} "Ending the running ${QM_PROJECT_NAME}..."
+LangString Closing ${LANG_JAPANESE} "実行中の${QM_PRODUCT_NAME}を終了しています..."
+LangString DoesNotEnd ${LANG_ENGLISH} "${QM_PROJECT_NAME} does not end. Close its open windows, then press Retry."
+LangString DoesNotEnd ${LANG_JAPANESE} "${QM_PRODUCT_NAME}が終了しません。開いている画面を閉じてから「再試行」を押してください。"
+LangString StoppedRunning ${LANG_ENGLISH} "Stopped: ${QM_PROJECT_NAME} is running."
+LangString StoppedRunning ${LANG_JAPANESE} "${QM_PRODUCT_NAME}が実行中のため中止しました。"
+LangString LogonIgnored ${LANG_ENGLISH} "/LOGON is not used. To start ${QM_PROJECT_NAME} at logon, choose $\"Add to Startup$\" in its menu."
+LangString LogonIgnored ${LANG_JAPANESE} "/LOGON は使われません。ログオン時の起動は${QM_PRODUCT_NAME}のメニュー「スタートアップに登録(&I)」で登録してください。"
+LangString RemovedFromStartup ${LANG_ENGLISH} "Removed from Startup: "
+LangString RemovedFromStartup ${LANG_JAPANESE} "スタートアップから削除しました: "
+LangString CannotDelete ${LANG_ENGLISH} "Cannot delete: "
+LangString CannotDelete ${LANG_JAPANESE} "削除できません: "
+LangString RunningElsewhere ${LANG_ENGLISH} "${QM_PROJECT_NAME} could not be removed: it is running, perhaps for another user. End it, then uninstall again."
+LangString RunningElsewhere ${LANG_JAPANESE} "${QM_PRODUCT_NAME}が別のユーザーなどで実行中のため削除できませんでした。終了させてから、もう一度アンインストールしてください。"
 
 VIProductVersion "${QM_VERSION}.0.0"
 VIFileVersion "${QM_VERSION}.0.0"
@@ -78,6 +100,12 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "FileVersion" "${QM_VERSION}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${QM_PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "FileDescription" "${QM_PRODUCT_NAME} セットアップ"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "${QM_COPYRIGHT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${QM_PROJECT_NAME}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${QM_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${QM_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${QM_PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${QM_PROJECT_NAME} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${QM_COPYRIGHT}"
 
 ; ---------------------------------------------------------------- ending a running copy
 
@@ -95,7 +123,7 @@ Function ${PREFIX}CloseRunningCopy
         StrCmp $0 0 done
         IntOp $3 $3 + 1
         IntCmp $3 ${CLOSE_ATTEMPTS} 0 0 ask
-        DetailPrint "実行中の${QM_PRODUCT_NAME}を終了しています..."
+        DetailPrint "$(Closing)"
         System::Call "user32::GetWindowThreadProcessId(p r0, *i .r1) i"
         System::Call "kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r1) p .r2"
         System::Call "user32::PostMessageW(p r0, i ${WM_CLOSE}, p 0, p 0)"
@@ -108,9 +136,9 @@ Function ${PREFIX}CloseRunningCopy
         Goto next
     ask:
         MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-            "${QM_PRODUCT_NAME}が終了しません。開いている画面を閉じてから「再試行」を押してください。" \
+            "$(DoesNotEnd)" \
             /SD IDCANCEL IDRETRY retry
-        Abort "${QM_PRODUCT_NAME}が実行中のため中止しました。"
+        Abort "$(StoppedRunning)"
     retry:
         StrCpy $3 0
         Goto next
@@ -151,6 +179,7 @@ Section
     SetOutPath "$INSTDIR"
     File "/oname=${QM_EXE_NAME}" "${QM_STAGE}\${QM_EXE_NAME}"
     File "/oname=${README}" "${QM_STAGE}\${README}"
+    File "/oname=${README_EN}" "${QM_STAGE}\${README_EN}"
     File "/oname=${LICENSE_FILE}" "${QM_STAGE}\${LICENSE_FILE}"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
     CreateShortcut "$SMPROGRAMS\${LINK_NAME}" "$INSTDIR\${QM_EXE_NAME}"
@@ -158,7 +187,7 @@ Section
     ClearErrors
     ${GetOptions} $0 "/LOGON" $1
     ${IfNot} ${Errors}
-        DetailPrint "/LOGON は使われません。ログオン時の起動は${QM_PRODUCT_NAME}のメニュー「スタートアップに登録(&I)」で登録してください。"
+        DetailPrint "$(LogonIgnored)"
     ${EndIf}
     Call WriteRegistration
 SectionEnd
@@ -205,7 +234,7 @@ Function un.RemoveStartUpShortcutsIn
             Call un.ShortcutTarget
             ${If} $1 == "$INSTDIR\${QM_EXE_NAME}"
                 Delete "$0"
-                DetailPrint "スタートアップから削除しました: $0"
+                DetailPrint "$(RemovedFromStartup)$0"
             ${EndIf}
         ${EndIf}
         FindNext $5 $6
@@ -251,12 +280,12 @@ FunctionEnd
 Function un.RemoveProgramFile
     Delete "$INSTDIR\${QM_EXE_NAME}"
     ${If} ${FileExists} "$INSTDIR\${QM_EXE_NAME}"
-        DetailPrint "削除できません: $INSTDIR\${QM_EXE_NAME}"
+        DetailPrint "$(CannotDelete)$INSTDIR\${QM_EXE_NAME}"
         MessageBox MB_OK|MB_ICONEXCLAMATION \
-            "${QM_PRODUCT_NAME}が別のユーザーなどで実行中のため削除できませんでした。終了させてから、もう一度アンインストールしてください。" \
+            "$(RunningElsewhere)" \
             /SD IDOK
         SetErrorLevel 2
-        Abort "${QM_PRODUCT_NAME}が実行中のため中止しました。"
+        Abort "$(StoppedRunning)"
     ${EndIf}
 FunctionEnd
 
@@ -266,6 +295,7 @@ Section "Uninstall"
     Call un.RemoveStartUpShortcuts
     Delete "$SMPROGRAMS\${LINK_NAME}"
     Delete "$INSTDIR\${README}"
+    Delete "$INSTDIR\${README_EN}"
     Delete "$INSTDIR\${LICENSE_FILE}"
     Delete "$INSTDIR\${UNINSTALLER}"
     RMDir "$INSTDIR"

@@ -110,6 +110,7 @@ exe_name=$(product_value QM_EXE_NAME)
 }
 
 readme_name='はじめにお読みください.txt'
+readme_en_name='ReadMe.txt'
 # windows_text SOURCE TARGET : UTF-8 with a byte-order mark (Notepad reads it on any locale) and CR LF.
 windows_text() {
     { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/g" -e 's/\r$//' -e 's/$/\r/' "$1"; } >"$2"
@@ -124,6 +125,7 @@ for preset in win64 win32; do
     # strip writes the PE header afresh, with SOURCE_DATE_EPOCH as its time stamp
     "${triplet[$preset]}-strip" --strip-all "$stage/$preset/$exe_name"
     windows_text "release/$readme_name" "$stage/$preset/$readme_name"
+    windows_text "release/$readme_en_name" "$stage/$preset/$readme_en_name"
     windows_text LICENSE "$stage/$preset/LICENSE.txt"
 done
 
@@ -133,7 +135,8 @@ find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 mkdir -p "$dist"
 for preset in win64 win32; do
     python3 release/make_zip.py "$dist/$project-$version-$preset.zip" "$project" "$SOURCE_DATE_EPOCH" \
-        "$stage/$preset/$exe_name" "$stage/$preset/$readme_name" "$stage/$preset/LICENSE.txt"
+        "$stage/$preset/$exe_name" "$stage/$preset/$readme_name" "$stage/$preset/$readme_en_name" \
+        "$stage/$preset/LICENSE.txt"
 done
 
 echo "release: building the installer"

@@ -34,7 +34,8 @@ missing_all=("${missing[@]}" "${lean_missing[@]}")
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
-    if [ ${#missing_all[@]} -gt 0 ] || ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
+    if [ ${#missing_all[@]} -gt 0 ] || ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8' ||
+        ! locale -a 2>/dev/null | grep -qx 'en_US.utf8'; then
         command -v sudo >/dev/null || { echo "setup: run as root (missing: ${missing_all[*]:-ja_JP locale})" >&2; exit 1; }
         sudo_cmd=(sudo)
     fi
@@ -55,19 +56,21 @@ if [ ${#missing_all[@]} -gt 0 ]; then
     fi
 fi
 
-# Wine takes code page 932 from the process locale, and silently falls back to 1252 without it.
-locale_made=no
-if ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
-    if ! "${sudo_cmd[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 >>"$log" 2>&1; then
-        echo "setup: localedef ja_JP.UTF-8 failed, see $log" >&2; exit 1
+# Wine takes code page 932 from the process locale, and silently falls back to 1252 without it. The
+# English locale is the other language's system (the program in English under Wine and on Linux).
+locales_made=()
+for wanted in ja_JP en_US; do
+    locale -a 2>/dev/null | grep -qx "$wanted.utf8" && continue
+    if ! "${sudo_cmd[@]}" localedef -i "$wanted" -f UTF-8 "$wanted.UTF-8" >>"$log" 2>&1; then
+        echo "setup: localedef $wanted.UTF-8 failed, see $log" >&2; exit 1
     fi
-    locale_made=yes
-fi
+    locales_made+=("$wanted.UTF-8")
+done
 
 if [ ${#missing_all[@]} -gt 0 ]; then
     summary="installed ${#missing_all[@]} package(s): ${missing_all[*]}"
 else
     summary="all $((${#packages[@]} + ${#lean_packages[@]})) packages already installed"
 fi
-[ "$locale_made" = yes ] && summary="$summary; ja_JP.UTF-8 locale generated"
+[ ${#locales_made[@]} -gt 0 ] && summary="$summary; locale(s) generated: ${locales_made[*]}"
 echo "setup: $summary ($(($(date +%s) - start)) s, log: $log)"

@@ -17,6 +17,12 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int def
     return ParseProfileInteger(value ? std::optional<std::string_view>(*value) : std::nullopt, defaultValue);
 }
 
+std::string IniFile::ReadString(std::string_view section, std::string_view key) {
+    const std::optional<std::string> text = system_.ReadFileBytes(path_);
+    if (!text) return {};
+    return ReadProfileString(*text, section, key).value_or("");
+}
+
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }

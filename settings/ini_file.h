@@ -13,6 +13,8 @@ class IniFile {
     IniFile(platform::Platform& system, std::string path);
 
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue);
+    // The value as written; empty without one.
+    std::string ReadString(std::string_view section, std::string_view key);
     // Any integer but 0 is on; the default reads as 1 or 0.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue);
 

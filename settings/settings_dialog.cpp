@@ -10,9 +10,7 @@ SettingsDialog* settingsDialog = nullptr;
 
 namespace {
 
-constexpr const char* kDuplicateKeys = "各キーは別々のものを設定してください。";
-constexpr const char* kKeysReserved =
-    "選んだキーはこのプログラム専用になり、ほかのプログラムには届きません。";
+using i18n::TextId;
 
 forms::Font NoteFont() {
     forms::Font font;
@@ -20,9 +18,9 @@ forms::Font NoteFont() {
     return font;
 }
 
-forms::FormDesign DialogDesign() {
+forms::FormDesign DialogDesign(const i18n::Texts& texts) {
     forms::FormDesign design;
-    design.caption = "クイルマークの設定";
+    design.caption = texts.Get(TextId::SettingsCaption);
     design.bounds = {0, 0, 398, 461};
     design.border = forms::BorderStyle::Dialog;
     design.minimizeButton = false;
@@ -52,20 +50,23 @@ forms::TrackBarDesign SecondsSlider() {
 }  // namespace
 
 SettingsDialog::SettingsDialog(forms::Application& app)
-    : forms::Form(app, DialogDesign()),
-      LblIdleTime(*this, {292, 13, 35, 16}, forms::BoldFont(16, forms::clRed, true), "30秒", forms::clLime),
-      LblIdleTimePrompt(*this, {8, 16, 278, 13}, forms::BoldFont(13),
-                        "マウス移動停止後位置を表示するまでの時間: ", forms::clCream, false),
+    : forms::Form(app, DialogDesign(app.Texts)),
+      LblIdleTime(*this, {292, 13, 35, 16}, forms::BoldFont(16, forms::clRed, true),
+                  app.Texts.Duration(settings::kDefaultTimeSeconds), forms::clLime),
+      LblIdleTimePrompt(*this, {8, 16, 278, 13}, forms::BoldFont(13), app.Texts.Get(TextId::IdleTimePrompt),
+                        forms::clCream, false),
       TrackBarIdleTime(*this, {24, 35, 366, 25}, SecondsSlider()),
-      RadioGroupShowKey(*this, {8, 80, 369, 89}, forms::BoldFont(13), "マウスポインタの位置を表示するキー",
+      RadioGroupShowKey(*this, {8, 80, 369, 89}, forms::BoldFont(13), app.Texts.Get(TextId::ShowKeyGroup),
                         FunctionKeyItems(), 4, 1),
-      BtnOK(*this, {88, 419, 73, 34}, forms::BoldFont(16), "ＯＫ"),
-      BtnCancel(*this, {213, 419, 73, 34}, forms::BoldFont(13), "キャンセル"),
+      BtnOK(*this, {88, 419, 73, 34}, forms::BoldFont(16), app.Texts.Get(TextId::ButtonOK)),
+      BtnCancel(*this, {213, 419, 73, 34}, forms::BoldFont(13), app.Texts.Get(TextId::ButtonCancel)),
       RadioGroupMeasureOnKey(*this, {8, 192, 369, 89}, forms::BoldFont(13),
-                             "マウス移動距離測定をONにするキー", FunctionKeyItems(), 4, 2),
+                             app.Texts.Get(TextId::MeasureOnKeyGroup), FunctionKeyItems(), 4, 2),
       RadioGroupMeasureOffKey(*this, {8, 304, 369, 89}, forms::BoldFont(13),
-                              "マウス移動距離測定をOFFにするキー", FunctionKeyItems(), 4, 3),
-      LblKeysReserved(*this, {8, 399, 382, 13}, NoteFont(), kKeysReserved, forms::clCream, false) {
+                              app.Texts.Get(TextId::MeasureOffKeyGroup), FunctionKeyItems(), 4, 3),
+      LblKeysReserved(*this, {8, 399, 382, 13}, NoteFont(), app.Texts.Get(TextId::KeysReserved),
+                      forms::clCream, false) {
+    if (!app.Texts.Japanese()) PlaceIdleTimeBelowPrompt();
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -75,6 +76,14 @@ SettingsDialog::SettingsDialog(forms::Application& app)
     RadioGroupMeasureOffKey.OnClick = [this] { RadioGroupKeysClick(); };
     BtnOK.OnClick = [this] { BtnOKClick(); };
     BtnCancel.OnClick = [this] { BtnCancelClick(); };
+}
+
+// The dialog is designed for the Japanese texts. Elsewhere the prompt and the idle time ("1 minute 30
+// seconds") run longer than one line holds: the prompt takes the whole width, the time a line below it.
+void SettingsDialog::PlaceIdleTimeBelowPrompt() {
+    LblIdleTimePrompt.SetBounds({8, 6, 382, 16});
+    LblIdleTime.SetPosition({24, 24});
+    TrackBarIdleTime.SetBounds({24, 46, 366, 25});
 }
 
 void SettingsDialog::FormCreate() {
@@ -89,7 +98,7 @@ void SettingsDialog::FormShow() {
         using namespace settings;
         IniFile file(system, SettingsPath(system, dataDir));
         TrackBarIdleTime.SetPosition(file.ReadInteger(kSectionTime, kKeyTime, kDefaultTimeSeconds));
-        LblIdleTime.SetCaption(FormatDuration(TrackBarIdleTime.Position()));
+        LblIdleTime.SetCaption(App().Texts.Duration(TrackBarIdleTime.Position()));
         RadioGroupShowKey.SetItemIndex(file.ReadInteger(kSectionKey, kKeyKey, kDefaultKeyIndex));
         RadioGroupMeasureOnKey.SetItemIndex(file.ReadInteger(kSectionLength, kKeyOn, kDefaultOnKeyIndex));
         RadioGroupMeasureOffKey.SetItemIndex(file.ReadInteger(kSectionLength, kKeyOff, kDefaultOffKeyIndex));
@@ -99,7 +108,7 @@ void SettingsDialog::FormShow() {
 
 void SettingsDialog::TrackBarIdleTimeChange() {
     if (!Shown) return;
-    LblIdleTime.SetCaption(settings::FormatDuration(TrackBarIdleTime.Position()));
+    LblIdleTime.SetCaption(App().Texts.Duration(TrackBarIdleTime.Position()));
     Unchanged = false;
 }
 
@@ -133,13 +142,13 @@ void SettingsDialog::ApplySettings() {
     settings::AssignKey(markerForm->ShowKey, RadioGroupShowKey.ItemIndex());
     settings::AssignKey(markerForm->MeasureOnKey, RadioGroupMeasureOnKey.ItemIndex());
     settings::AssignKey(markerForm->MeasureOffKey, RadioGroupMeasureOffKey.ItemIndex());
-    mainForm->MenuIdleFlash.SetCaption(app::IdleFlashCaption(TrackBarIdleTime.Position()));
-    mainForm->MenuKeyFlash.SetCaption(app::KeyFlashCaption(RadioGroupShowKey.ItemIndex()));
+    mainForm->MenuIdleFlash.SetCaption(app::IdleFlashCaption(App().Texts, TrackBarIdleTime.Position()));
+    mainForm->MenuKeyFlash.SetCaption(app::KeyFlashCaption(App().Texts, RadioGroupShowKey.ItemIndex()));
 }
 
 void SettingsDialog::BtnOKClick() {
     if (!KeysDistinct()) {
-        App().ShowMessage(kDuplicateKeys);
+        App().ShowMessage(App().Texts.Get(TextId::DuplicateKeys));
         return;
     }
     SaveSettings();
@@ -155,5 +164,6 @@ void SettingsDialog::BtnCancelClick() {
 
 void SettingsDialog::FormCloseQuery(bool& /*canClose*/) {
     if (Unchanged) return;
-    if (App().AskYesNo("確認", "設定が変更されていますが、保存しますか？")) BtnOKClick();
+    if (App().AskYesNo(App().Texts.Get(TextId::ConfirmTitle), App().Texts.Get(TextId::SaveChangesQuestion)))
+        BtnOKClick();
 }

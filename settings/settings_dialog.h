@@ -31,6 +31,7 @@ class SettingsDialog : public forms::Form {
     bool IsUnchanged() const { return Unchanged; }
 
   private:
+    void PlaceIdleTimeBelowPrompt();
     bool KeysDistinct() const;
     void SaveSettings();
     void ApplySettings();

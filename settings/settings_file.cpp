@@ -55,13 +55,9 @@ void AssignKey(std::optional<platform::Key>& field, int index) {
     if (const auto vk = FunctionKeyForIndex(index)) field = *vk;
 }
 
-std::string FormatDuration(int seconds) {
-    const int minutes = seconds / 60;
-    const int rest = seconds - 60 * minutes;
-    std::string text;
-    if (minutes != 0) text += std::to_string(minutes) + "分";
-    if (rest != 0) text += std::to_string(rest) + "秒";
-    return text;
+std::string ReadLanguageOverride(platform::Platform& system, const std::string& dataDir) {
+    if (!SettingsFilePresent(system, dataDir)) return {};
+    return IniFile(system, SettingsPath(system, dataDir)).ReadString(kSectionLanguage, kKeyLanguageName);
 }
 
 void LoadLiveSettings(platform::Platform& system, const std::string& dataDir, LiveSettings& live) {

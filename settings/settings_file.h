@@ -21,6 +21,11 @@ inline constexpr const char* kKeyKey = "Key";
 inline constexpr const char* kKeyOn = "ONKey";
 inline constexpr const char* kKeyOff = "OFFKey";
 
+// The language the user chose by hand over the system's ("en", "ja"); the program only reads it, so
+// the file stays as earlier versions wrote and read it.
+inline constexpr const char* kSectionLanguage = "Language";
+inline constexpr const char* kKeyLanguageName = "Name";
+
 inline constexpr int kDefaultTimeSeconds = 30;
 inline constexpr int kDefaultKeyIndex = 1;
 inline constexpr int kDefaultOnKeyIndex = 2;
@@ -51,8 +56,8 @@ std::optional<platform::Key> FunctionKeyForIndex(int index);
 // Sets the field to the index's key, or leaves it when the index has none.
 void AssignKey(std::optional<platform::Key>& field, int index);
 
-// "1分30秒" and the like; a part that is 0 is left out.
-std::string FormatDuration(int seconds);
+// The language set in Settei.ini over the system's; empty when none is set.
+std::string ReadLanguageOverride(platform::Platform& system, const std::string& dataDir);
 
 // Fills the live settings from Settei.ini, or the defaults without it. Keeps the show key apart from
 // the measuring keys by writing F2 over a clashing on or off key; a refused fix-up write leaves the

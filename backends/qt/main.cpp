@@ -20,6 +20,8 @@
 #include "backends/qt/session_check.h"
 #include "backends/qt/termination_watch.h"
 #include "backends/qt/wayland/connection.h"
+#include "i18n/language_rule.h"
+#include "i18n/texts.h"
 #include "platform/desktop_entry.h"
 
 namespace {
@@ -32,9 +34,12 @@ bool StartedAtLogon(int argc, char** argv) {
     return false;
 }
 
+// No platform yet: the box speaks the environment's language (Settei.ini is not read).
 void ShowRefusalBox() {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
-                    QString::fromUtf8(qt::kNotX11Notice), QMessageBox::Ok);
+    const i18n::Texts texts(
+        i18n::ChooseLanguage(i18n::PosixLanguagePreferences(&std::getenv), i18n::CatalogueLanguages()));
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(texts.Get(i18n::TextId::ProductName)),
+                    QString::fromStdString(texts.Get(i18n::TextId::NeedsX11Session)), QMessageBox::Ok);
     box.exec();
 }
 

@@ -90,9 +90,11 @@ bool FormWidget::TakesBoxes() const {
 
 QFont FontOf(const forms::Font& font) {
     QFont chosen;
-    chosen.setFamilies({QString::fromStdString(font.face), QStringLiteral("IPAPGothic"),
-                        QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                        QStringLiteral("Droid Sans Fallback")});
+    if (font.face != forms::kSystemUiFace) {
+        chosen.setFamilies({QString::fromStdString(font.face), QStringLiteral("IPAPGothic"),
+                            QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                            QStringLiteral("Droid Sans Fallback")});
+    }
     chosen.setPixelSize(font.pixelHeight);
     chosen.setBold(font.bold);
     chosen.setUnderline(font.underline);

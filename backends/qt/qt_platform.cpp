@@ -8,10 +8,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "backends/qt/instance_lock.h"
+#include "i18n/language_rule.h"
 #include "platform/desktop_entry.h"
 
 namespace qt {
@@ -183,6 +185,10 @@ bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& ta
 platform::OpenResult QtPlatform::OpenUrl(const std::string& url) {
     const bool started = QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     return {started, started ? 0 : 1};
+}
+
+std::vector<std::string> QtPlatform::PreferredLanguages() {
+    return i18n::PosixLanguagePreferences(&std::getenv);
 }
 
 }  // namespace qt

@@ -54,6 +54,7 @@ class QtPlatform : public platform::PosixFilesPlatform {
                       const std::string& workingDirectory) override;
 
     platform::OpenResult OpenUrl(const std::string& url) override;
+    std::vector<std::string> PreferredLanguages() override;
 
     // Whether the session is away (screen saver, lock screen), and a call whenever that changes.
     bool SessionAway() const { return away_.Away(); }

@@ -48,7 +48,8 @@ class QtToolkit final : public forms::Toolkit {
 
     void ShowNotice(const std::string& title, const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
+    bool AskYesNo(const std::string& title, const std::string& text,
+                  const forms::YesNoCaptions& captions) override;
     void EndModalLoops() override;
 
     // On a Wayland compositor with the layer shell, the marker is a layer-shell surface on this

@@ -19,14 +19,9 @@ SessionKind DetectSession();
 // Whether a desktop list as in XDG_CURRENT_DESKTOP ("KDE", "ubuntu:GNOME") names KDE.
 bool DesktopListNamesKde(const char* desktops);
 
-// The notice shown and printed when the session is neither X11 nor Plasma on Wayland, and the exit
-// code that goes with it.
+// The exit code when the session is neither X11 nor Plasma on Wayland, and the line printed on
+// standard error then (English in every language; the box shows the catalogue's NeedsX11Session).
 inline constexpr int kNotX11ExitCode = 2;
-inline constexpr const char* kNotX11Notice =
-    "このエディションは X11 セッションと KDE Plasma の Wayland セッションで動作します。\n"
-    "ほかの Wayland セッション (GNOME、sway など) "
-    "では、ほかのプログラムの上にあるマウスポインタの位置やキーの状態を読み取れません。\n"
-    "X11 セッションか KDE Plasma の Wayland セッションでログインしてから起動してください。";
 std::string NotX11Message(SessionKind kind);
 
 }  // namespace qt

@@ -47,11 +47,12 @@ void QtToolkit::ShowMessage(const std::string& title, const std::string& text) {
     RunBox(box);
 }
 
-bool QtToolkit::AskYesNo(const std::string& title, const std::string& text) {
+bool QtToolkit::AskYesNo(const std::string& title, const std::string& text,
+                         const forms::YesNoCaptions& captions) {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title), BoxText(text),
                     QMessageBox::Yes | QMessageBox::No, BoxParent());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    box.button(QMessageBox::Yes)->setText(QString::fromStdString(captions.yes));
+    box.button(QMessageBox::No)->setText(QString::fromStdString(captions.no));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return RunBox(box) == QMessageBox::Yes;

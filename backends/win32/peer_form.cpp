@@ -79,10 +79,20 @@ bool FaceInstalled(const std::wstring& face) {
     return found;
 }
 
+// The face of the system's message boxes: its interface face in its own language ("Segoe UI").
+std::wstring SystemMessageFace() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return L"MS Shell Dlg 2";
+    return metrics.lfMessageFont.lfFaceName;
+}
+
 // The forms are laid out for a proportional Japanese face. Where the one they name is missing, the
 // nearest installed proportional face keeps the captions at their designed widths; the system's own
 // substitute may be a fixed-pitch face that runs wider.
 std::wstring InstalledFace(const std::string& designed) {
+    if (designed == forms::kSystemUiFace) return SystemMessageFace();
     std::wstring face = Widen(designed);
     if (FaceInstalled(face)) return face;
     for (const wchar_t* nearest : {L"MS PGothic", L"IPAPGothic", L"Meiryo UI", L"Yu Gothic UI"}) {
@@ -140,10 +150,10 @@ HFONT FormWindow::FontFor(const forms::Font& font) {
     if (found != fonts_.end()) return found->second.get();
     const std::wstring face = InstalledFace(font.face);
     // A negative height asks for the character height, as the forms are designed.
-    UniqueFont created(::CreateFontW(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                     font.underline ? TRUE : FALSE, FALSE, SHIFTJIS_CHARSET,
-                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                     DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    UniqueFont created(::CreateFontW(
+        -font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline ? TRUE : FALSE,
+        FALSE, font.face == forms::kSystemUiFace ? DEFAULT_CHARSET : SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
     if (!created) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     HFONT handle = created.get();
     fonts_.emplace(key, std::move(created));

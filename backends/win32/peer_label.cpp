@@ -75,6 +75,8 @@ LRESULT LabelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;  // the paint fills the whole label
         case WM_PAINT:
             return OnPaint();
+        case WM_GETFONT:  // as a static control answers, for accessibility tools and tests
+            return reinterpret_cast<LRESULT>(parent_.FontFor(label_.ControlFont()));
         case WM_LBUTTONDOWN:
             return OnLeftButtonDown();
         case WM_LBUTTONUP:

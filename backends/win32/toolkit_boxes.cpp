@@ -49,7 +49,9 @@ void Win32Toolkit::ShowMessage(const std::string& title, const std::string& text
     ShowBox(BoxOwner(), title, text, MB_OK);
 }
 
-bool Win32Toolkit::AskYesNo(const std::string& title, const std::string& text) {
+// The system draws the buttons, in its own language.
+bool Win32Toolkit::AskYesNo(const std::string& title, const std::string& text,
+                            const forms::YesNoCaptions& /*captions*/) {
     return ShowBox(BoxOwner(), title, text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
 }
 

@@ -176,4 +176,12 @@ platform::OpenResult Win32Platform::OpenUrl(const std::string& url) {
     return {code > 32, code};
 }
 
+// The language of the user's interface, as a locale name such as "ja-JP".
+std::vector<std::string> Win32Platform::PreferredLanguages() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH]{};
+    const LCID interfaceLanguage = MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT);
+    if (::LCIDToLocaleName(interfaceLanguage, name, LOCALE_NAME_MAX_LENGTH, 0) == 0) return {};
+    return {Narrow(name)};
+}
+
 }  // namespace win32

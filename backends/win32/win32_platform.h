@@ -58,6 +58,7 @@ class Win32Platform : public platform::Platform {
                       const std::string& workingDirectory) override;
 
     platform::OpenResult OpenUrl(const std::string& url) override;
+    std::vector<std::string> PreferredLanguages() override;
 
   private:
     bool keyPressesTried_ = false;

@@ -41,7 +41,8 @@ class Win32Toolkit final : public forms::Toolkit {
 
     void ShowNotice(const std::string& title, const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
+    bool AskYesNo(const std::string& title, const std::string& text,
+                  const forms::YesNoCaptions& captions) override;
     void EndModalLoops() override;
 
     // For the peers.

@@ -39,14 +39,15 @@ TEST_F(ProgramTest, MenuWithoutSettingsFileShowsTheDesignedItems) {
 }
 
 TEST(MenuCaptions, FollowTheStoredTimeAndKeyAsTheyStand) {
-    EXPECT_EQ(app::IdleFlashCaption(30), "マウス移動停止後30秒で位置を表示する(&T)");
-    EXPECT_EQ(app::IdleFlashCaption(600), "マウス移動停止後10分で位置を表示する(&T)");
-    EXPECT_EQ(app::IdleFlashCaption(0), "マウス移動停止後で位置を表示する(&T)");
-    EXPECT_EQ(app::IdleFlashCaption(125), "マウス移動停止後2分5秒で位置を表示する(&T)");
-    EXPECT_EQ(app::IdleFlashCaption(-90), "マウス移動停止後-1分-30秒で位置を表示する(&T)");
-    EXPECT_EQ(app::KeyFlashCaption(11), "F12キーを押すと位置を表示する(&K)");
-    EXPECT_EQ(app::KeyFlashCaption(20), "F21キーを押すと位置を表示する(&K)");
-    EXPECT_EQ(app::KeyFlashCaption(-1), "F0キーを押すと位置を表示する(&K)");
+    const i18n::Texts ja("ja");
+    EXPECT_EQ(app::IdleFlashCaption(ja, 30), "マウス移動停止後30秒で位置を表示する(&T)");
+    EXPECT_EQ(app::IdleFlashCaption(ja, 600), "マウス移動停止後10分で位置を表示する(&T)");
+    EXPECT_EQ(app::IdleFlashCaption(ja, 0), "マウス移動停止後で位置を表示する(&T)");
+    EXPECT_EQ(app::IdleFlashCaption(ja, 125), "マウス移動停止後2分5秒で位置を表示する(&T)");
+    EXPECT_EQ(app::IdleFlashCaption(ja, -90), "マウス移動停止後-1分-30秒で位置を表示する(&T)");
+    EXPECT_EQ(app::KeyFlashCaption(ja, 11), "F12キーを押すと位置を表示する(&K)");
+    EXPECT_EQ(app::KeyFlashCaption(ja, 20), "F21キーを押すと位置を表示する(&K)");
+    EXPECT_EQ(app::KeyFlashCaption(ja, -1), "F0キーを押すと位置を表示する(&K)");
 }
 
 TEST_F(ProgramTest, MenuFollowsStoredValuesWithoutClamping) {

@@ -6,30 +6,6 @@
 . "$E2E_LIB_DIR/release_lib.sh"
 case_begin installer_pages
 
-# setup_title : the title of the installer's window (it changes from page to page).
-setup_title() {
-    inspect list | awk -F'"' -v exe="$(basename "$QM_SETUP") #32770" 'index($0, exe) { print $2; exit }'
-}
-
-# wait_control TEXT [TIMEOUT_S] : a shown control of the installer's window reading TEXT; prints its line.
-wait_control() {
-    local i title line
-    for i in $(seq 1 $((${2:-10} * 10))); do
-        title=$(setup_title)
-        if [ -n "$title" ]; then
-            line=$(inspect dump "$title" | grep -v ' hidden' | grep -F "\"$1\"" | head -1)
-            [ -n "$line" ] && { echo "$line"; return 0; }
-        fi
-        sleep 0.1
-    done
-    echo "no control '$1'; the window '$title' shows:"
-    inspect dump "$title" | grep -v ' hidden'
-    return 1
-}
-
-# press TEXT : press the installer's button reading TEXT once it is shown.
-press() { wait_control "$1" >/dev/null && inspect click "$(setup_title)" "$1"; }
-
 require "the release is built (dist/)" release_present
 require "the installer starts" run_app_bg setup "$QM_SETUP"
 check "its window is titled クイルマーク セットアップ and welcomes in Japanese" \

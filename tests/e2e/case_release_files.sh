@@ -40,12 +40,12 @@ unpacked_right() {
     out=$E2E_DIR/unpacked/$(basename "$zip" .zip)
     rm -rf "$out" && mkdir -p "$out"
     names=$(stored_names "$zip" | sort | tr '\n' '|') || { echo "$names"; return 1; }
-    [ "$names" = "Quillmark/|Quillmark/LICENSE.txt|Quillmark/Quillmark.exe|Quillmark/$QM_README|" ] ||
+    [ "$names" = "Quillmark/|Quillmark/LICENSE.txt|Quillmark/Quillmark.exe|Quillmark/$QM_README_EN|Quillmark/$QM_README|" ] ||
         { echo "entries: $names"; return 1; }
     LC_ALL=ja_JP.UTF-8 unzip -q "$zip" -d "$out" || return 1
     dir=$out/Quillmark
     [ "$(cd "$out" && ls -A)" = Quillmark ] || { echo "top level: $(ls -A "$out")"; return 1; }
-    for f in "$QM_README" LICENSE.txt Quillmark.exe; do [ -f "$dir/$f" ] || { echo "no $f after unpacking"; return 1; }; done
+    for f in "$QM_README" "$QM_README_EN" LICENSE.txt Quillmark.exe; do [ -f "$dir/$f" ] || { echo "no $f after unpacking"; return 1; }; done
     file -b "$dir/Quillmark.exe" | grep -q "$want_arch" || { echo "Quillmark.exe: $(file -b "$dir/Quillmark.exe")"; return 1; }
     if objdump -h "$dir/Quillmark.exe" 2>/dev/null | grep -q '\.debug'; then echo "debug sections left"; return 1; fi
     file -b "$dir/Quillmark.exe" | grep -q 'stripped' || { echo "not stripped: $(file -b "$dir/Quillmark.exe")"; return 1; }
@@ -71,16 +71,22 @@ if text.replace("\r\n", "").count("\n") or text.replace("\r\n", "").count("\r"):
 print(f"{len(text.splitlines())} lines")
 EOF
 }
-readme_says() {
-    local f=$E2E_DIR/unpacked/Quillmark-1.20-win64/Quillmark/$QM_README text
+# readme_tells NAME TEXT... : the read-me NAME of the x86_64 archive is Windows text and says every TEXT.
+readme_tells() {
+    local f=$E2E_DIR/unpacked/Quillmark-1.20-win64/Quillmark/$1 text want
+    shift
     windows_text "$f" || return 1
     text=$(tr -d '\r' <"$f")
-    for want in 'クイルマーク Ver 1.20' 'Quillmark.exe をダブルクリック' 'ドキュメント\ユウナギ堂\QuillmarkData\Settei.ini' \
-        "$CAPTION_REGISTER" 'メニューから登録' 'アンインストール'; do
-        printf '%s' "$text" | grep -qF -- "$want" || { echo "the read-me does not say: $want"; return 1; }
+    for want in "$@"; do
+        printf '%s' "$text" | grep -qF -- "$want" || { echo "$(basename "$f") does not say: $want"; return 1; }
     done
 }
-check "the read-me is Windows text and tells what, how to start, the settings file, logon and removal" readme_says
+check "the read-me is Windows text and tells what, how to start, the settings file, logon and removal" \
+    readme_tells "$QM_README" 'クイルマーク Ver 1.20' 'Quillmark.exe をダブルクリック' \
+    'ドキュメント\ユウナギ堂\QuillmarkData\Settei.ini' "$CAPTION_REGISTER" 'メニューから登録' 'アンインストール'
+check "the English read-me $QM_README_EN tells the same in English, and how to choose the language" \
+    readme_tells "$QM_README_EN" 'Quillmark Ver 1.20' 'Double-click Quillmark.exe' \
+    'Documents\ユウナギ堂\QuillmarkData\Settei.ini' 'Add to Startup' 'Name=en' 'uninstall'
 licence_is_mit() {
     local f=$E2E_DIR/unpacked/Quillmark-1.20-win32/Quillmark/LICENSE.txt
     windows_text "$f" || return 1

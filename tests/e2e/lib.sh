@@ -129,6 +129,15 @@ make_template() {
         printf '"winemenubuilder.exe"=""\r\n"winedbg.exe"=""\r\n"mscoree"=""\r\n"mshtml"=""\r\n\r\n'
     } >"$reg"
     WINEPREFIX="$E2E_TEMPLATE" "$E2E_WINE64" regedit /S "$(_e2e_winpath "$reg")" >>"$log" 2>&1
+    # Windows links its interface faces to a Japanese face for the characters they lack (Tahoma to
+    # MS UI Gothic); Wine's links name Windows' font files, which are not here. Without a link, an
+    # English prefix draws Japanese menu items as boxes. Linked to the installed IPA faces instead:
+    local face
+    for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Segoe UI"; do
+        WINEPREFIX="$E2E_TEMPLATE" "$E2E_WINE64" reg add \
+            'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+            /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic\0ipag.ttf,IPAGothic' /f >>"$log" 2>&1
+    done
     WINEPREFIX="$E2E_TEMPLATE" "$E2E_WINESERVER" -w
     local d
     for d in "$E2E_TEMPLATE"/drive_c/users/*/* \
@@ -148,7 +157,7 @@ build_inspector() {
     fi
     if [ ! -f "$out/wininspect_hook.dll" ] || [ "$src" -nt "$out/wininspect_hook.dll" ]; then
         x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -DWININSPECT_HOOK -shared -static "$src" \
-            -o "$out/wininspect_hook.dll" || return 1
+            -o "$out/wininspect_hook.dll" -lgdi32 || return 1
     fi
     export E2E_INSPECT_EXE="$out/wininspect.exe"
 }
@@ -162,6 +171,16 @@ new_prefix() {
     rm -rf "$p"
     cp -a "$E2E_TEMPLATE" "$p" || return 1
     export WINEPREFIX="$p"
+}
+
+# english_prefix NAME : LANG and LC_ALL set to en_US.UTF-8 and the case's prefix made afresh from a
+# template that wineboot made under that locale, as an English Windows is installed in English (a
+# prefix made under the Japanese locale keeps Japanese interface fonts, whose Shift-JIS character
+# set an English session maps to a face without Latin letters).
+english_prefix() {
+    export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+    remove_prefix
+    E2E_TEMPLATE=$E2E_DIR/prefixes/template-en new_prefix "$1"
 }
 
 # stop_prefix : end every process of $WINEPREFIX and wait until its wineserver has gone.

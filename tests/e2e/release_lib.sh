@@ -7,6 +7,7 @@ QM_SETUP=$QM_DIST/Quillmark-$QM_RELEASE_VERSION-setup-x64.exe
 QM_ZIP64=$QM_DIST/Quillmark-$QM_RELEASE_VERSION-win64.zip
 QM_ZIP32=$QM_DIST/Quillmark-$QM_RELEASE_VERSION-win32.zip
 QM_README='はじめにお読みください.txt'
+QM_README_EN='ReadMe.txt'
 QM_UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmark'
 QM_MAIN_WINDOW_CLASS='QuillmarkMainWindow'
 CAPTION_REGISTER='スタートアップに登録(&I)'
@@ -78,7 +79,9 @@ same_as_release() {
 
 installed_files_are_the_release() {
     local f
-    for f in Quillmark.exe "$QM_README" LICENSE.txt; do same_as_release "$(install_dir)/$f" "$f" || return 1; done
+    for f in Quillmark.exe "$QM_README" "$QM_README_EN" LICENSE.txt; do
+        same_as_release "$(install_dir)/$f" "$f" || return 1
+    done
     [ -f "$(install_dir)/uninstall.exe" ] || { echo "no uninstall.exe"; return 1; }
 }
 
@@ -101,3 +104,29 @@ link_points() {
         return 1
     }
 }
+
+# ---------------------------------------------------------------- the installer's pages
+
+# setup_title : the title of the installer's window (it changes from page to page).
+setup_title() {
+    inspect list | awk -F'"' -v exe="$(basename "$QM_SETUP") #32770" 'index($0, exe) { print $2; exit }'
+}
+
+# wait_control TEXT [TIMEOUT_S] : a shown control of the installer's window reading TEXT; prints its line.
+wait_control() {
+    local i title line
+    for i in $(seq 1 $((${2:-10} * 10))); do
+        title=$(setup_title)
+        if [ -n "$title" ]; then
+            line=$(inspect dump "$title" | grep -v ' hidden' | grep -F "\"$1\"" | head -1)
+            [ -n "$line" ] && { echo "$line"; return 0; }
+        fi
+        sleep 0.1
+    done
+    echo "no control '$1'; the window '$title' shows:"
+    inspect dump "$title" | grep -v ' hidden'
+    return 1
+}
+
+# press TEXT : press the installer's button reading TEXT once it is shown.
+press() { wait_control "$1" >/dev/null && inspect click "$(setup_title)" "$1"; }

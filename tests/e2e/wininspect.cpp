@@ -5,6 +5,7 @@
 //   wininspect click TITLE TEXT  press the button or radio button labelled TEXT
 //   wininspect menu              the items of the open popup menu
 //   wininspect rect TITLE        window and client rectangles
+//   wininspect fit TITLE         each control's text extent in its font against the control's room
 //   wininspect lnk PATH          target and working folder of a shell link
 //   wininspect cursor            the pointer position and state as Windows programs see them
 //   wininspect monitors          the monitors as Windows programs see them: "X,Y WxH [primary]"
@@ -125,18 +126,104 @@ std::wstring DescribeMenu(HWND menuWindow, HMENU menu) {
 
 #ifdef WININSPECT_HOOK
 
+namespace {
+
+// The width a control's text may take: a radio button's or check box's box, a group box's frame and a
+// push button's border take the rest of the client width.
+int TextRoom(HWND control, const wchar_t* cls, int clientWidth) {
+    if (_wcsicmp(cls, L"Button")) return clientWidth;
+    const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) return clientWidth - 2 * 8;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) return clientWidth - 2 * 3;
+    return clientWidth - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+}
+
+// The text without the "&" that marks an access key ("&&" stands for one "&").
+std::wstring WithoutAccessMark(const std::wstring& text) {
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+struct FitWalk {
+    RECT client;  // the window's client area, in screen coordinates
+    std::wstring out;
+    int problems = 0;
+};
+
+// One line per visible control with text: its text's extent in its own font against the room the
+// control has; "fits", or what is wrong. Runs in the window's process: fonts belong to it.
+BOOL CALLBACK FitChild(HWND h, LPARAM lp) {
+    auto* walk = reinterpret_cast<FitWalk*>(lp);
+    if (!IsWindowVisible(h)) return TRUE;
+    wchar_t cls[64] = L"";
+    GetClassNameW(h, cls, 64);
+    wchar_t text[1024] = L"";
+    GetWindowTextW(h, text, 1024);
+    if (!text[0] || !_wcsicmp(cls, L"msctls_trackbar32")) return TRUE;
+    HDC dc = GetDC(h);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    const std::wstring shown = _wcsicmp(cls, L"Button") ? std::wstring(text) : WithoutAccessMark(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    RECT client{}, outer{};
+    GetClientRect(h, &client);
+    GetWindowRect(h, &outer);
+    const int room = TextRoom(h, cls, client.right - client.left);
+    std::wstring verdict;
+    if (extent.cx > room) verdict += L" TEXT-WIDER-THAN-CONTROL";
+    if (outer.left < walk->client.left || outer.top < walk->client.top || outer.right > walk->client.right ||
+        outer.bottom > walk->client.bottom)
+        verdict += L" OUTSIDE-WINDOW";
+    if (!_wcsicmp(cls, L"QuillmarkLabel")) {
+        // A label's text must not run under a neighbour; radio buttons overlap only their own group.
+        for (HWND other = GetWindow(GetParent(h), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+            RECT theirs{}, common{};
+            GetWindowRect(other, &theirs);
+            if (other != h && IsWindowVisible(other) && IntersectRect(&common, &outer, &theirs))
+                verdict += L" OVERLAPS-ANOTHER-CONTROL";
+        }
+    }
+    if (!verdict.empty()) ++walk->problems;
+    walk->out += Format(L"%ls ", cls) + Quote(text) + Format(L" text=%ld room=%d", extent.cx, room) +
+                 (verdict.empty() ? L" fits" : verdict) + L"\n";
+    return TRUE;
+}
+
+// Every control of the window: whether its text fits it; the last line counts the problems.
+std::wstring DescribeFit(HWND window) {
+    FitWalk walk{};
+    GetClientRect(window, &walk.client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&walk.client), 2);
+    EnumChildWindows(window, FitChild, reinterpret_cast<LPARAM>(&walk));
+    return walk.out + Format(L"problems=%d\n", walk.problems);
+}
+
+}  // namespace
+
 // Runs inside the program's GUI thread for every message sent to one of its windows.
 extern "C" __declspec(dllexport) LRESULT CALLBACK
     WinInspectCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
     static UINT request = RegisterWindowMessageW(L"QuillmarkWinInspectMenuRequest");
+    static UINT fitRequest = RegisterWindowMessageW(L"QuillmarkWinInspectFitRequest");
     const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && message && message->message == request) {
+    if (code == HC_ACTION && message && (message->message == request || message->message == fitRequest)) {
         HWND menuWindow = message->hwnd;
-        auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kMnGetHMenu, 0, 0));
+        auto menu = message->message == request
+                        ? reinterpret_cast<HMENU>(SendMessageW(menuWindow, kMnGetHMenu, 0, 0))
+                        : nullptr;
         HANDLE section = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kMenuSectionName);
         if (section) {
             if (auto* report = static_cast<MenuReport*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0))) {
-                std::wstring text = menu ? DescribeMenu(menuWindow, menu) : L"no menu handle\n";
+                std::wstring text = message->message == fitRequest ? DescribeFit(menuWindow)
+                                    : menu                         ? DescribeMenu(menuWindow, menu)
+                                                                   : L"no menu handle\n";
                 const size_t capacity = sizeof report->text / sizeof(wchar_t) - 1;
                 if (text.size() > capacity) text.resize(capacity);
                 wmemcpy(report->text, text.c_str(), text.size() + 1);
@@ -404,6 +491,8 @@ BOOL CALLBACK FindMenuWindow(HWND h, LPARAM lp) {
 }
 
 // Reads the open popup menu inside its owner's process through the hook library beside this exe.
+int AskInProcess(HWND window, const wchar_t* requestName, std::wstring& answer);
+
 int Menu() {
     HWND menuWindow = nullptr;
     EnumWindows(FindMenuWindow, reinterpret_cast<LPARAM>(&menuWindow));
@@ -412,18 +501,43 @@ int Menu() {
         return 2;
     }
     DWORD pid = 0;
-    const DWORD thread = GetWindowThreadProcessId(menuWindow, &pid);
+    GetWindowThreadProcessId(menuWindow, &pid);
     if (pid == GetCurrentProcessId()) {
         Print(DescribeMenu(menuWindow, reinterpret_cast<HMENU>(SendMessageW(menuWindow, kMnGetHMenu, 0, 0))));
         return 0;
     }
+    std::wstring answer;
+    const int status = AskInProcess(menuWindow, L"QuillmarkWinInspectMenuRequest", answer);
+    Print(answer);
+    return status;
+}
+
+// Every control of the window titled TITLE, measured in the program's process: exit code 3 when a
+// text does not fit.
+int Fit(const wchar_t* title) {
+    HWND w = FindTopLevel(title);
+    if (!w) {
+        Line(L"no window " + Quote(title));
+        return 2;
+    }
+    std::wstring answer;
+    const int status = AskInProcess(w, L"QuillmarkWinInspectFitRequest", answer);
+    Print(answer);
+    if (status != 0) return status;
+    return answer.find(L"problems=0\n") != std::wstring::npos ? 0 : 3;
+}
+
+// Loads the hook library into the window's thread and sends it the request; the answer comes back
+// through the shared section.
+int AskInProcess(HWND window, const wchar_t* requestName, std::wstring& answer) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     wchar_t self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring library = self;
     library = library.substr(0, library.find_last_of(L'\\') + 1) + L"wininspect_hook.dll";
     HMODULE hook = LoadLibraryW(library.c_str());
     if (!hook) {
-        Line(L"cannot load " + Quote(library));
+        answer = L"cannot load " + Quote(library) + L"\n";
         return 4;
     }
     auto procedure =
@@ -436,18 +550,18 @@ int Menu() {
         procedure && report ? SetWindowsHookExW(WH_CALLWNDPROC, procedure, hook, thread) : nullptr;
     int status = 4;
     if (!installed) {
-        Line(Format(L"cannot hook the menu's thread (error %lu)", GetLastError()));
+        answer = Format(L"cannot hook the window's thread (error %lu)\n", GetLastError());
     } else {
         report->ready = 0;
-        const UINT request = RegisterWindowMessageW(L"QuillmarkWinInspectMenuRequest");
+        const UINT request = RegisterWindowMessageW(requestName);
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(menuWindow, request, 0, 0, SMTO_ABORTIFHUNG, 3000, &ignored);
+        SendMessageTimeoutW(window, request, 0, 0, SMTO_ABORTIFHUNG, 3000, &ignored);
         for (int i = 0; i < 100 && !report->ready; ++i) Sleep(20);
         if (report->ready) {
-            Print(report->text);
+            answer = report->text;
             status = 0;
         } else {
-            Line(L"the menu's process did not answer");
+            answer = L"the window's process did not answer\n";
         }
         UnhookWindowsHookEx(installed);
     }
@@ -588,6 +702,7 @@ int wmain(int argc, wchar_t** argv) {
         return EnumDisplayMonitors(nullptr, nullptr, ListMonitor, 0) ? 0 : 4;
     if (argc >= 3 && !wcscmp(argv[1], L"dump")) return Dump(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"rect")) return Rect(argv[2]);
+    if (argc >= 3 && !wcscmp(argv[1], L"fit")) return Fit(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"lnk")) return Link(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"click")) return Click(argv[2], argv[3]);
     if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
@@ -609,7 +724,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 5 && !wcscmp(argv[1], L"pixels"))
         return Pixels(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     fputs(
-        "usage: wininspect list | monitors | dump TITLE | click TITLE TEXT | menu | rect TITLE | lnk PATH | cursor | "
+        "usage: wininspect list | monitors | dump TITLE | fit TITLE | click TITLE TEXT | menu | rect TITLE | "
+        "lnk PATH | cursor | "
         "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS | "
         "session CLASS N | run CMDLINE\n",
         stderr);

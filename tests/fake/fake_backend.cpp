@@ -368,7 +368,7 @@ void FakeToolkit::WaitForInput(std::optional<std::uint32_t> timeoutMs) {
 }
 
 void FakeToolkit::ShowNotice(const std::string& title, const std::string& text) {
-    boxes.push_back({"notice", title, text});
+    boxes.push_back({"notice", title, text, false, {}});
 }
 
 bool FakeToolkit::RunModalLoop(const std::function<void()>& userAction) {
@@ -386,13 +386,14 @@ void FakeToolkit::EndModalLoops() {
 }
 
 void FakeToolkit::ShowMessage(const std::string& title, const std::string& text) {
-    boxes.push_back({"message", title, text});
+    boxes.push_back({"message", title, text, false, {}});
     const std::size_t box = boxes.size() - 1;
     boxes[box].endedByProgram = !RunModalLoop(std::exchange(whileNextBoxOpen, nullptr));
 }
 
-bool FakeToolkit::AskYesNo(const std::string& title, const std::string& text) {
-    boxes.push_back({"question", title, text});
+bool FakeToolkit::AskYesNo(const std::string& title, const std::string& text,
+                           const forms::YesNoCaptions& captions) {
+    boxes.push_back({"question", title, text, false, captions});
     const std::size_t box = boxes.size() - 1;
     if (!RunModalLoop(std::exchange(whileNextBoxOpen, nullptr))) {
         boxes[box].endedByProgram = true;

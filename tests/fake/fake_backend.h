@@ -118,6 +118,9 @@ class FakeSystem : public platform::PosixFilesPlatform {
     bool SaveShortcut(const std::string& linkPath, const std::string& target,
                       const std::string& workingDirectory) override;
     platform::OpenResult OpenUrl(const std::string& url) override;
+    // The system's languages; Japanese unless a test says otherwise.
+    std::vector<std::string> languages{"ja-JP"};
+    std::vector<std::string> PreferredLanguages() override { return languages; }
 
     // Writes a shortcut file as SaveShortcut does, for arranging a test.
     void WriteShortcut(const std::string& linkPath, const std::string& target,
@@ -134,6 +137,7 @@ struct Box {
     std::string title;
     std::string text;
     bool endedByProgram = false;  // closed by an ending of the program, not answered by the user
+    forms::YesNoCaptions buttons;  // a question's
 };
 
 // One thing a component told its peer: a changed property ("Caption", "Bounds", "Visible",
@@ -171,7 +175,8 @@ class FakeToolkit : public forms::Toolkit {
 
     void ShowNotice(const std::string& title, const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
-    bool AskYesNo(const std::string& title, const std::string& text) override;
+    bool AskYesNo(const std::string& title, const std::string& text,
+                  const forms::YesNoCaptions& captions) override;
     void EndModalLoops() override;
     // A box's or menu's own loop, running what happens while it is open; false when EndModalLoops
     // ended it.

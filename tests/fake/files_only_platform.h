@@ -49,6 +49,7 @@ class FilesOnlyPlatform : public platform::PosixFilesPlatform {
     std::string ShortcutTarget(const std::string&) override { return {}; }
     bool SaveShortcut(const std::string&, const std::string&, const std::string&) override { return false; }
     platform::OpenResult OpenUrl(const std::string&) override { return {}; }
+    std::vector<std::string> PreferredLanguages() override { return {}; }
 };
 
 }  // namespace fake
