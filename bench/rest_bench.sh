@@ -165,6 +165,14 @@ kwin_part() (
     cp "$root/build/linux/backends/qt/kwin/quillmark-reporter.js" "$KW_WORK/bin/kwin/"
     KW_BIN=$KW_WORK/kwin QM_APP=$KW_WORK/bin/quillmark QDBUS=$(command -v qdbus)
     kw_start || exit 1
+    # KWin starts and ends threads all along: its CPU time from the process's own counters (which keep
+    # what ended threads used), in clock ticks; the times put on a CPU still summed over live threads.
+    sample() {
+        local tick
+        tick=$(getconf CLK_TCK)
+        printf '%d %s' "$(awk -v t="$tick" '{ printf "%d", ($14 + $15) * 1e9 / t }' /proc/"$1"/stat)" \
+            "$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $3 } END { printf "%d", n }')"
+    }
     edition="KWin $("$KW_BIN/kwin_wayland" --version 2>/dev/null | awk '{ print $2 }')"
     script_gone() { ! script_loaded; }
     reports() { grep -c 'member=PointerMoved' "$KW_WORK/reports.log"; }
@@ -222,8 +230,8 @@ for edition, name, sample, mem, span in rows:
     print(f"| {edition} | {name} | {(c1 - c0) / 1e6 * per_min:.0f} ms | {(n1 - n0) * per_min:.0f} | "
           f"{int(rss) / 1024:.1f} MB | {int(pss) / 1024:.1f} MB |")
 if any(row[0].startswith("KWin") for row in rows):
-    print("\nKWin's threads come and go: summed over the threads alive at each end, its figures can fall "
-          "a few ms below 0 where it did nothing.")
+    print("\nKWin's CPU time comes from its process counters (10 ms ticks); its times put on a CPU are "
+          "summed over the threads alive at each end, so they can fall a little below 0 where it did nothing.")
 try:
     counts = open(sys.argv[1] + ".counts").read().strip()
     print("\nReports from the program's KWin script to the program (D-Bus messages):\n")
