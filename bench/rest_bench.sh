@@ -197,6 +197,9 @@ kwin_part() (
         [ -n "$mover" ] && kill "$mover" 2>/dev/null
         echo "$1: $(($(reports) - before)) reports to the program in ${seconds} s" >>"$KW_WORK/report-counts"
     }
+    # KWin's first motion loads and draws the pointer's image: done before anything is measured.
+    for i in $(seq 1 50); do pointer_to $((300 + i * 4)) 300; done
+    sleep 2
     kwin_case "at rest, no script" still
     kwin_case "moving, no script" moving
     for case in rest flashing moving; do
