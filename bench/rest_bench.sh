@@ -14,15 +14,22 @@
 #                        which only waits in GetMessage)
 # The baselines run all along; the program's cases one after the other. The Windows build runs inside
 # a Wine virtual desktop, where pointer motion reaches a program in the background.
+# On Plasma's Wayland session (KWin 5.27 nested in Xvfb, tests/e2e/kwin/lib.sh) the program and KWin
+# side by side, since the program's KWin script runs inside KWin: KWin with no script against KWin
+# with it, at rest, flashing and with the pointer moving 100 times a second; the reports the script
+# sent to the program are counted.
 # Figures per minute, from /proc/PID/task/*/schedstat: CPU time and times put on a CPU (all threads);
 # resident memory (VmRSS) and proportional share (Pss) at the end. Writes bench/results/rest.md.
 #
 #   cmake --build --preset linux && cmake --build --preset win64 && bash bench/rest_bench.sh [SECONDS]
+# QM_BENCH_PARTS chooses parts (default "linux wine kwin"); a choice writes rest-<parts>.md instead.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
+parts=${QM_BENCH_PARTS:-linux wine kwin}
 rows=$(mktemp)
 out=$root/bench/results/rest.md
+[ "$parts" = "linux wine kwin" ] || out=$root/bench/results/rest-${parts// /-}.md
 
 # sample PID : "CPU_NS SWITCHES" summed over the threads.
 sample() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ c += $1; n += $3 } END { printf "%d %d", c, n }'; }
@@ -147,8 +154,68 @@ wine_part() (
     wait $baselines
 )
 
-linux_part
-wine_part
+kwin_part() (
+    . "$root/tests/e2e/kwin/lib.sh"
+    command -v kwin_wayland >/dev/null || { echo "kwin-wayland is not installed (tests/e2e/kwin/run.sh host installs it)" >&2; exit 1; }
+    KW_WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-rest-bench-kwin.XXXXXX")
+    trap 'kw_stop; rm -rf "$KW_WORK"' EXIT
+    mkdir -p "$KW_WORK/kwin" "$KW_WORK/bin/kwin"
+    cp /usr/bin/kwin_wayland "$KW_WORK/kwin/"
+    cp "$root/build/linux/backends/qt/quillmark" "$KW_WORK/bin/"
+    cp "$root/build/linux/backends/qt/kwin/quillmark-reporter.js" "$KW_WORK/bin/kwin/"
+    KW_BIN=$KW_WORK/kwin QM_APP=$KW_WORK/bin/quillmark QDBUS=$(command -v qdbus)
+    kw_start || exit 1
+    # KWin starts and ends threads all along: its CPU time from the process's own counters (which keep
+    # what ended threads used), in clock ticks; the times put on a CPU still summed over live threads.
+    sample() {
+        local tick
+        tick=$(getconf CLK_TCK)
+        printf '%d %s' "$(awk -v t="$tick" '{ printf "%d", ($14 + $15) * 1e9 / t }' /proc/"$1"/stat)" \
+            "$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $3 } END { printf "%d", n }')"
+    }
+    edition="KWin $("$KW_BIN/kwin_wayland" --version 2>/dev/null | awk '{ print $2 }')"
+    script_gone() { ! script_loaded; }
+    reports() { grep -c 'member=PointerMoved' "$KW_WORK/reports.log"; }
+    # The pointer moving 100 times a second for the case's time, from one xdotool.
+    move_pointer() {
+        local i args=()
+        for i in $(seq 1 $((seconds * 100))); do args+=(mousemove $((300 + i % 200)) 300 sleep 0.01); done
+        DISPLAY=$KW_X xdotool "${args[@]}" >/dev/null 2>&1 &
+        echo $!
+    }
+    # kwin_case NAME MOVING : KWin (and the program, when it runs) over the case's time.
+    kwin_case() {
+        local mover= before
+        pointer_to 300 300
+        sleep 2
+        [ "$2" = moving ] && mover=$(move_pointer)
+        before=$(reports)
+        measure "$edition" "KWin, $1" "$KW_PID" &
+        local kwin_measure=$!
+        [ -n "$(app_pid app)" ] && measure "$edition" "program, $1" "$(app_pid app)"
+        wait "$kwin_measure"
+        [ -n "$mover" ] && kill "$mover" 2>/dev/null
+        echo "$1: $(($(reports) - before)) reports to the program in ${seconds} s" >>"$KW_WORK/report-counts"
+    }
+    # KWin's first motion loads and draws the pointer's image: done before anything is measured.
+    for i in $(seq 1 50); do pointer_to $((300 + i * 4)) 300; done
+    sleep 2
+    kwin_case "at rest, no script" still
+    kwin_case "moving, no script" moving
+    for case in rest flashing moving; do
+        new_home bench "$([ "$case" = flashing ] && echo '[TimeTenmetu]\r\nTime=0\r\n' || echo '[TimeTenmetu]\r\nTime=600\r\n')"
+        app_start app
+        wait_until 15 script_loaded || { echo "the program's script did not load" >&2; exit 1; }
+        # a few moves, so that the program sees motion reported and trusts it to wake it
+        for i in 1 2 3 4 5; do pointer_to $((300 + 20 * i)) 300; sleep 0.15; done
+        kwin_case "$case, with the script" "$([ "$case" = moving ] && echo moving || echo still)"
+        kill_apps
+        wait_until 5 script_gone
+    done
+    cat "$KW_WORK/report-counts" >"$rows.counts"
+)
+
+for part in $parts; do "${part}_part"; done
 mkdir -p "$root/bench/results"
 python3 - "$rows" "$seconds" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)" >"$out" <<'PY'
 import sys
@@ -165,6 +232,16 @@ for edition, name, sample, mem, span in rows:
     per_min = 60 / int(span)
     print(f"| {edition} | {name} | {(c1 - c0) / 1e6 * per_min:.0f} ms | {(n1 - n0) * per_min:.0f} | "
           f"{int(rss) / 1024:.1f} MB | {int(pss) / 1024:.1f} MB |")
+if any(row[0].startswith("KWin") for row in rows):
+    print("\nKWin's CPU time comes from its process counters (10 ms ticks); its times put on a CPU are "
+          "summed over the threads alive at each end, so they can fall a little below 0 where it did nothing.")
+try:
+    counts = open(sys.argv[1] + ".counts").read().strip()
+    print("\nReports from the program's KWin script to the program (D-Bus messages):\n")
+    for line in counts.splitlines():
+        print(f"- {line}")
+except OSError:
+    pass
 PY
 cat "$out"
-rm -f "$rows"
+rm -f "$rows" "$rows.counts"

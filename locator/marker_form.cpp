@@ -146,8 +146,20 @@ std::uint32_t MarkerForm::RemainingBeforePoll(std::uint32_t now) const {
     return locator::kPollPeriodMs - static_cast<std::uint32_t>(elapsed);
 }
 
+platform::KeySet MarkerForm::KeysInUse() const {
+    platform::KeySet keys;
+    if (KeyFlashOn && ShowKey) keys.Add(*ShowKey);
+    if (MeasureOnKey) keys.Add(*MeasureOnKey);
+    if (MeasureOffKey) keys.Add(*MeasureOffKey);
+    if (MeasuringOn) keys.Add(platform::Key::Escape);
+    return keys;
+}
+
 locator::PollOutcome MarkerForm::Poll() {
     platform::Platform& system = App().System();
+    // Every change of the settings comes through a handler, which leads to a poll: the keys follow
+    // the dialog, the menu and the measuring keys within one poll.
+    system.UseKeys(KeysInUse());
     pressedSinceLastPoll_ = system.TakeKeyPresses();
     const bool motionReported = system.TakePointerMotionReported();
     keyHeldSeen_ = false;

@@ -34,6 +34,9 @@ class MarkerForm : public forms::Form, public settings::LiveSettings {
     float Distance(forms::Point p, forms::Point q) const;
 
     bool Flashing() const { return FlashRunning; }
+    // The keys the poll acts on with the live settings as they are: the show key while the key flash
+    // is on, the measuring keys, and Esc only while measuring is on (it resets the total).
+    platform::KeySet KeysInUse() const;
 
   private:
     forms::Point PointerOrScreenCorner();

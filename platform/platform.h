@@ -102,6 +102,12 @@ class Platform {
     // the first call, which then reports nothing. Only presses of these keys are kept, never anything
     // else that was typed. A system that cannot see presses returns the empty set.
     virtual KeySet TakeKeyPresses() = 0;
+    // The keys the program acts on now, told again whenever the set changes. A system that lets a
+    // program see a key only by taking it from every other program (a Wayland compositor) takes
+    // these and no others; where keys are seen without taking them nothing changes.
+    virtual void UseKeys(KeySet /*keys*/) {}
+    // Whether the keys of UseKeys are taken from every other program while the program runs.
+    virtual bool TakesKeysFromOtherPrograms() { return false; }
     // Input that wakes a waiting loop at rest. Presses of the program's keys wake it once the key
     // service runs (see TakeKeyPresses); a change of the pointer between shown and hidden where the
     // system reports it; pointer motion only while watched. The monitor layout changing and the

@@ -12,6 +12,7 @@ packages=(
     locales fonts-ipafont-gothic python3
     nsis unzip
     qt6-base-dev qt6-translations-l10n libx11-dev libxcb1-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev libxss-dev
+    libwayland-dev wayland-protocols
     openbox trayer xterm x11-xserver-utils dbus-daemon dbus-bin desktop-file-utils lintian file dpkg-dev
     appstream
     tigervnc-standalone-server

@@ -5,7 +5,10 @@
 #   installer, Debian package) and the release built again in another folder (the same bytes), the
 #   end-to-end cases under Wine on Xvfb (the release's cases among them); the Linux edition (Qt 6 on
 #   X11): its build, its end-to-end cases on Xvfb with openbox and trayer, and its Debian package
-#   installed, run and removed.
+#   installed, run and removed; the Linux edition on a Plasma Wayland session in a nested KWin: KWin
+#   5.27 of this machine, KWin 6 in a Debian 13 root (made once with mmdebstrap under /var/tmp and
+#   reused) with the Debian package installed there, and the refusal on another Wayland compositor
+#   (weston).
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail
@@ -98,6 +101,9 @@ run_release_again() { bash tests/release/release_again.sh 2>&1 | tee "$logs/rele
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
 run_e2e_linux() { bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux.log"; }
 run_e2e_xfce() { bash tests/e2e/linux/xfce/run-all.sh 2>&1 | tee "$logs/e2e-linux-xfce.log"; }
+run_e2e_layer_marker() { bash tests/e2e/wayland/layer_marker.sh 2>&1 | tee "$logs/e2e-layer-marker.log"; }
+run_kwin() { bash tests/e2e/kwin/run.sh "$1" 2>&1 | tee "$logs/e2e-kwin-$1.log"; }
+kwin_line() { grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-kwin-$1.log" 2>/dev/null | tail -1; }
 # The release step writes the package; without it (a failed Windows part) only the package is made.
 run_package() {
     if [ ! -f dist/quillmark_1.20_amd64.deb ]; then
@@ -145,12 +151,22 @@ if step "Linux edition build (linux)" configure_and_build linux; then
     step "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" run_e2e_xfce
     e2e_xfce_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-linux-xfce.log" | tail -1)
     step "Debian package: release.sh deb, install, run, remove" run_package
+    step "end-to-end, layer-shell marker in nested KWin (tests/e2e/wayland/layer_marker.sh)" run_e2e_layer_marker
+    e2e_layer_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-layer-marker.log" | tail -1)
+    step "end-to-end, Plasma Wayland, KWin 5.27 (tests/e2e/kwin/run.sh host)" run_kwin host
+    step "end-to-end, another Wayland compositor (tests/e2e/kwin/run.sh other)" run_kwin other
+    step "end-to-end, Plasma Wayland, KWin 6 in Debian 13 (tests/e2e/kwin/run.sh trixie)" run_kwin trixie
+    kwin_lines="$(kwin_line host) $(kwin_line other) $(kwin_line trixie)"
 else
     skip "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" "the linux build failed"
     skip "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" "the linux build failed"
     skip "Debian package: release.sh deb, install, run, remove" "the linux build failed"
+    skip "end-to-end, layer-shell marker in nested KWin (tests/e2e/wayland/layer_marker.sh)" "the linux build failed"
+    skip "end-to-end, Plasma Wayland (tests/e2e/kwin/run.sh)" "the linux build failed"
+    kwin_lines=
     e2e_linux_line=
     e2e_xfce_line=
+    e2e_layer_line=
 fi
 
 echo
@@ -164,7 +180,12 @@ if [ "$failed" -ne 0 ]; then echo "  result: FAILED"; else echo "  result: all s
 e2e_line=${e2e_line:-0 passed, 1 failed}
 e2e_linux_line=${e2e_linux_line:-0 passed, 1 failed}
 e2e_xfce_line=${e2e_xfce_line:-0 passed, 1 failed}
-echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line; in XFCE: $e2e_xfce_line):"
-echo "$e2e_line $e2e_linux_line $e2e_xfce_line" | awk '{ print $1 + $5 + $9 " passed, " $3 + $7 + $11 " failed" }'
+e2e_layer_line=${e2e_layer_line:-0 passed, 1 failed}
+# Three runs on Plasma Wayland: KWin 5.27, another compositor, KWin 6; a missing one counts as a failure.
+kwin_sum=$(echo "$kwin_lines" | awk '{ p = 0; f = 3 - int(NF / 4); for (i = 1; i + 3 <= NF; i += 4) { p += $i; f += $(i + 2) } print p " passed, " f " failed" }')
+echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line; in XFCE: $e2e_xfce_line;" \
+    "layer-shell marker in KWin: $e2e_layer_line; on Plasma Wayland: $kwin_sum):"
+echo "$e2e_line $e2e_linux_line $e2e_xfce_line $e2e_layer_line $kwin_sum" |
+    awk '{ print $1 + $5 + $9 + $13 + $17 " passed, " $3 + $7 + $11 + $15 + $19 " failed" }'
 
 exit "$failed"

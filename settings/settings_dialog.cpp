@@ -12,6 +12,12 @@ namespace {
 
 using i18n::TextId;
 
+forms::Font NoteFont() {
+    forms::Font font;
+    font.pixelHeight = 11;
+    return font;
+}
+
 forms::FormDesign DialogDesign(const i18n::Texts& texts) {
     forms::FormDesign design;
     design.caption = texts.Get(TextId::SettingsCaption);
@@ -57,7 +63,9 @@ SettingsDialog::SettingsDialog(forms::Application& app)
       RadioGroupMeasureOnKey(*this, {8, 192, 369, 89}, forms::BoldFont(13),
                              app.Texts.Get(TextId::MeasureOnKeyGroup), FunctionKeyItems(), 4, 2),
       RadioGroupMeasureOffKey(*this, {8, 304, 369, 89}, forms::BoldFont(13),
-                              app.Texts.Get(TextId::MeasureOffKeyGroup), FunctionKeyItems(), 4, 3) {
+                              app.Texts.Get(TextId::MeasureOffKeyGroup), FunctionKeyItems(), 4, 3),
+      LblKeysReserved(*this, {8, 399, 382, 13}, NoteFont(), app.Texts.Get(TextId::KeysReserved),
+                      forms::clCream, false) {
     if (!app.Texts.Japanese()) PlaceIdleTimeBelowPrompt();
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
@@ -80,6 +88,7 @@ void SettingsDialog::PlaceIdleTimeBelowPrompt() {
 
 void SettingsDialog::FormCreate() {
     Unchanged = true;
+    LblKeysReserved.SetVisible(App().System().TakesKeysFromOtherPrograms());
 }
 
 void SettingsDialog::FormShow() {

@@ -17,6 +17,8 @@ class SettingsDialog : public forms::Form {
     forms::Button BtnCancel;
     forms::RadioGroup RadioGroupMeasureOnKey;
     forms::RadioGroup RadioGroupMeasureOffKey;
+    // Shown only where the system gives the program its keys by taking them from every other program.
+    forms::Label LblKeysReserved;
 
     void FormCreate();
     void FormShow();

@@ -11,10 +11,15 @@
 
 #include "app/program.h"
 #include "backends/qt/bus_probe.h"
+#include "backends/qt/helper_platform.h"
+#include "backends/qt/helper_reports.h"
+#include "backends/qt/kwin_script.h"
 #include "backends/qt/process_setup.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
 #include "backends/qt/session_check.h"
+#include "backends/qt/termination_watch.h"
+#include "backends/qt/wayland/connection.h"
 #include "i18n/language_rule.h"
 #include "i18n/texts.h"
 #include "platform/desktop_entry.h"
@@ -29,6 +34,15 @@ bool StartedAtLogon(int argc, char** argv) {
     return false;
 }
 
+// No platform yet: the box speaks the environment's language (Settei.ini is not read).
+void ShowRefusalBox() {
+    const i18n::Texts texts(
+        i18n::ChooseLanguage(i18n::PosixLanguagePreferences(&std::getenv), i18n::CatalogueLanguages()));
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(texts.Get(i18n::TextId::ProductName)),
+                    QString::fromStdString(texts.Get(i18n::TextId::NeedsX11Session)), QMessageBox::Ok);
+    box.exec();
+}
+
 // Tells the user why the program cannot run here: on standard error always, in a box where an X
 // display lets one show and the user started the program.
 int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
@@ -36,18 +50,47 @@ int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
     if (kind == qt::SessionKind::NoDisplay || StartedAtLogon(argc, argv) || !qt::X11DisplayAnswers(nullptr))
         return qt::kNotX11ExitCode;
     QApplication application(argc, argv);
-    // No platform without X: the box speaks the environment's language (Settei.ini is not read).
-    const i18n::Texts texts(
-        i18n::ChooseLanguage(i18n::PosixLanguagePreferences(&std::getenv), i18n::CatalogueLanguages()));
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(texts.Get(i18n::TextId::ProductName)),
-                    QString::fromStdString(texts.Get(i18n::TextId::NeedsX11Session)), QMessageBox::Ok);
-    box.exec();
+    ShowRefusalBox();
     return qt::kNotX11ExitCode;
 }
 
-std::string DisplayName() {
-    const char* display = std::getenv("DISPLAY");
-    return display ? display : "";
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// At logon KWin may still be coming up when the autostart entry starts the program.
+constexpr int kKWinWaitAtLogonMs = 15000;
+
+// Plasma on Wayland: the windows through Xwayland, the pointer and the keys from the program's KWin
+// script, which reports to the program's own D-Bus service.
+int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon) {
+    const QString script = qt::KWinScript::FindScript(QCoreApplication::applicationFilePath());
+    if (!qt::KWinOnSessionBus(startedAtLogon ? kKWinWaitAtLogonMs : 0) || script.isEmpty()) {
+        std::fputs(qt::NotX11Message(qt::SessionKind::KdeWayland).c_str(), stderr);
+        if (!startedAtLogon) ShowRefusalBox();
+        return qt::kNotX11ExitCode;
+    }
+    // A copy already running holds the name; this one then ends at the single-instance rule, before
+    // its first poll would load the script.
+    qt::HelperReports reports;
+    reports.Publish();
+    qt::KWinScript kwin(script);
+    qt::TerminationWatch terminated([&kwin] {
+        if (kwin.Loaded()) kwin.Unload();
+    });
+    // The script asks for the keys when it starts, so new keys mean loading it again.
+    qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), sessionBus, reports,
+                              [&kwin] { kwin.Load(); });
+    // The marker as a layer-shell surface above every window, on a connection of the program's own
+    // (the other windows go through Xwayland); it outlives the toolkit's forms.
+    const std::unique_ptr<qt::wayland::Connection> wayland = qt::wayland::Connection::Open();
+    qt::QtToolkit toolkit;
+    if (wayland && wayland->OffersLayerShell()) toolkit.UseLayerShellMarker(wayland.get());
+    toolkit.SetSessionAway(system.SessionAway());
+    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
+    qt::ReleaseStartupMemorySoon();
+    return RunQuillmark(toolkit, system);
 }
 
 }  // namespace
@@ -55,8 +98,13 @@ std::string DisplayName() {
 int main(int argc, char** argv) {
     qt::PrepareQtEnvironment();
     qt::SessionManagerKeptOut sessionManagerKeptOut;
-    const qt::SessionKind session = qt::DetectSession();
-    if (session != qt::SessionKind::X11) return RefuseSession(session, argc, argv);
+    qt::SessionKind session = qt::DetectSession();
+    if (session == qt::SessionKind::KdeWayland && !qt::X11DisplayAnswers(nullptr)) {
+        std::fputs(qt::NotX11Message(session).c_str(), stderr);
+        return qt::kNotX11ExitCode;
+    }
+    if (session != qt::SessionKind::X11 && session != qt::SessionKind::KdeWayland)
+        return RefuseSession(session, argc, argv);
 
     // Qt's tray icon asks the session bus on this thread: a bus that does not answer at once (still
     // starting, or wedged) is kept from Qt, and only the screen-saver watch waits for it.
@@ -76,7 +124,9 @@ int main(int argc, char** argv) {
         std::fputs(qt::NotX11Message(qt::SessionKind::NoDisplay).c_str(), stderr);
         return qt::kNotX11ExitCode;
     }
-    qt::QtPlatform system(x11->display(), DisplayName(), sessionBus);
+    if (session == qt::SessionKind::KdeWayland)
+        return RunOnKWin(x11->display(), sessionBus, StartedAtLogon(argc, argv));
+    qt::QtPlatform system(x11->display(), EnvironmentValue("DISPLAY"), sessionBus);
     qt::QtToolkit toolkit;
     toolkit.SetSessionAway(system.SessionAway());
     system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "backends/qt/child_host.h"
 #include "backends/qt/peer_form.h"
 
 namespace qt {
@@ -68,7 +69,7 @@ void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
     label_.UserMouseMove({at.x(), at.y()});
 }
 
-LabelPeer::LabelPeer(FormWidget& parent, forms::Label& label)
+LabelPeer::LabelPeer(ChildHost& parent, forms::Label& label)
     : parent_(parent), label_(label), widget_(std::make_unique<LabelWidget>(parent.Widget(), label)) {
     widget_->setFont(parent.FontFor(label.ControlFont()));
     Place(*widget_, label.Bounds());
@@ -91,10 +92,12 @@ void LabelPeer::Changed(forms::Prop what) {
         case forms::Prop::Font:
             widget_->setFont(parent_.FontFor(label_.ControlFont()));
             widget_->update();
+            parent_.ChildRepainted();
             break;
         case forms::Prop::Caption:
         case forms::Prop::BackColor:
             widget_->update();
+            parent_.ChildRepainted();
             break;
         default:
             break;

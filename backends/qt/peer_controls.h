@@ -16,6 +16,7 @@ class QSlider;
 
 namespace qt {
 
+class ChildHost;
 class FormWidget;
 
 // A label drawn by itself: background, one line of text, clicks and pointer moves.
@@ -36,13 +37,13 @@ class LabelWidget final : public QWidget {
 
 class LabelPeer final : public forms::LabelPeer {
   public:
-    LabelPeer(FormWidget& parent, forms::Label& label);
+    LabelPeer(ChildHost& parent, forms::Label& label);
     ~LabelPeer() override;
     void Changed(forms::Prop what) override;
     forms::Size MeasureText() override;
 
   private:
-    FormWidget& parent_;
+    ChildHost& parent_;
     forms::Label& label_;
     std::unique_ptr<LabelWidget> widget_;
 };

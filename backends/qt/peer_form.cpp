@@ -88,9 +88,7 @@ bool FormWidget::TakesBoxes() const {
     return (kind_ == FormKind::Dialog || kind_ == FormKind::Sizeable) && window_->isVisible();
 }
 
-// The forms are laid out for a proportional Japanese face; where it is missing, the nearest one that
-// is installed keeps the captions near their designed widths.
-QFont FormWidget::FontFor(const forms::Font& font) const {
+QFont FontOf(const forms::Font& font) {
     QFont chosen;
     if (font.face != forms::kSystemUiFace) {
         chosen.setFamilies({QString::fromStdString(font.face), QStringLiteral("IPAPGothic"),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "backends/qt/child_host.h"
 #include "backends/qt/marker_surface.h"
 #include "forms/form.h"
 #include "forms/peers.h"
@@ -34,7 +35,7 @@ class FormWindow final : public QWidget {
 };
 
 // The peer of a form.
-class FormWidget final : public forms::FormPeer {
+class FormWidget final : public forms::FormPeer, public ChildHost {
   public:
     FormWidget(QtToolkit& toolkit, forms::Form& form);
     ~FormWidget() override;
@@ -42,16 +43,16 @@ class FormWidget final : public forms::FormPeer {
     FormWidget& operator=(const FormWidget&) = delete;
 
     forms::Form& Form() { return form_; }
-    const forms::Form& Form() const { return form_; }
+    const forms::Form& Form() const override { return form_; }
     FormKind Kind() const { return kind_; }
-    QWidget* Widget() const { return window_.get(); }
+    QWidget* Widget() const override { return window_.get(); }
     // A box shown while this form is in use belongs to it.
     bool TakesBoxes() const;
-    QFont FontFor(const forms::Font& font) const;
+    QFont FontFor(const forms::Font& font) const override { return FontOf(font); }
     // A child shown, hidden, moved or resized: the marker's shape follows what it shows.
-    void ChildChanged();
+    void ChildChanged() override;
     // The session went away or came back: the marker hides or shows again.
-    void SessionChanged();
+    void SessionChanged() override;
 
     void Changed(forms::Prop what) override;
     void SetEllipticRegion(int width, int height) override;

@@ -8,6 +8,7 @@
 #include "backends/qt/peer_controls.h"
 #include "backends/qt/peer_form.h"
 #include "backends/qt/peer_menu.h"
+#include "backends/qt/wayland/marker_peer.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 
@@ -21,11 +22,14 @@ QtToolkit::QtToolkit() {
 QtToolkit::~QtToolkit() = default;
 
 std::unique_ptr<forms::FormPeer> QtToolkit::CreateFormPeer(forms::Form& form) {
+    if (layerShell_ && form.Kind() == forms::FormKind::Marker) {
+        if (auto marker = wayland::MarkerPeer::Create(*this, *layerShell_, form)) return marker;
+    }
     return std::make_unique<FormWidget>(*this, form);
 }
 
 std::unique_ptr<forms::LabelPeer> QtToolkit::CreateLabelPeer(forms::Label& label) {
-    return std::make_unique<LabelPeer>(WidgetOf(label.Parent()), label);
+    return std::make_unique<LabelPeer>(HostOf(label.Parent()), label);
 }
 
 std::unique_ptr<forms::Peer> QtToolkit::CreateTrackBarPeer(forms::TrackBar& trackBar) {
@@ -59,6 +63,17 @@ FormWidget& QtToolkit::WidgetOf(const forms::Form& form) const {
     return **found;
 }
 
+ChildHost& QtToolkit::HostOf(const forms::Form& form) const {
+    const auto found = std::find_if(hosts_.begin(), hosts_.end(),
+                                    [&form](ChildHost* host) { return &host->Form() == &form; });
+    if (found != hosts_.end()) return **found;
+    return WidgetOf(form);
+}
+
+void QtToolkit::RemoveHost(ChildHost& host) {
+    hosts_.erase(std::remove(hosts_.begin(), hosts_.end(), &host), hosts_.end());
+}
+
 void QtToolkit::AddForm(FormWidget& widget) {
     forms_.push_back(&widget);
 }
@@ -70,6 +85,7 @@ void QtToolkit::RemoveForm(FormWidget& widget) {
 void QtToolkit::SetSessionAway(bool away) {
     sessionAway_ = away;
     for (FormWidget* form : forms_) form->SessionChanged();
+    for (ChildHost* host : hosts_) host->SessionChanged();
 }
 
 void QtToolkit::RemoveMenu(PopupMenuPeer& menu) {

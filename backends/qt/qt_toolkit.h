@@ -15,8 +15,13 @@ class QWidget;
 
 namespace qt {
 
+class ChildHost;
 class FormWidget;
 class PopupMenuPeer;
+
+namespace wayland {
+class Connection;
+}
 
 // The components drawn as Qt widgets, Qt's event queue as the message loop, and Qt's message boxes.
 class QtToolkit final : public forms::Toolkit {
@@ -47,10 +52,19 @@ class QtToolkit final : public forms::Toolkit {
                   const forms::YesNoCaptions& captions) override;
     void EndModalLoops() override;
 
+    // On a Wayland compositor with the layer shell, the marker is a layer-shell surface on this
+    // connection (which must outlive the toolkit's forms) instead of a Qt window. Where the compositor
+    // offers no layer shell, the marker stays a Qt window.
+    void UseLayerShellMarker(wayland::Connection* connection) { layerShell_ = connection; }
+
     // For the peers.
     FormWidget& WidgetOf(const forms::Form& form) const;
+    ChildHost& HostOf(const forms::Form& form) const;
     void AddForm(FormWidget& widget);
     void RemoveForm(FormWidget& widget);
+    // A form's peer that is no Qt window but hosts controls.
+    void AddHost(ChildHost& host) { hosts_.push_back(&host); }
+    void RemoveHost(ChildHost& host);
     void AddMenu(PopupMenuPeer& menu) { menus_.push_back(&menu); }
     void RemoveMenu(PopupMenuPeer& menu);
     // While the session is away (screen saver, lock screen) no marker is shown; it comes back after.
@@ -64,6 +78,8 @@ class QtToolkit final : public forms::Toolkit {
     QWidget* BoxParent() const;
 
     std::vector<FormWidget*> forms_;
+    std::vector<ChildHost*> hosts_;
+    wayland::Connection* layerShell_ = nullptr;
     std::vector<PopupMenuPeer*> menus_;
     QTimer wakeTimer_;
     bool sessionAway_ = false;

@@ -57,6 +57,10 @@ class FakeSystem : public platform::PosixFilesPlatform {
     platform::PointerReading ReadPointer() override;
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override { return std::exchange(keyPresses, {}); }
+    platform::KeySet keysInUse;  // as the program last told them
+    void UseKeys(platform::KeySet keys) override { keysInUse = keys; }
+    bool takesKeys = false;
+    bool TakesKeysFromOtherPrograms() override { return takesKeys; }
     // The user's keys: a press goes down and stays down; a tap goes down and up again between polls.
     // Every press wakes a waiting loop, as the key services of both backends do.
     void Press(platform::Key key) {

@@ -42,6 +42,20 @@ TEST_F(DialogTest, FirstShowingWithoutFileKeepsTheDesignValuesAndAsksNothingOnCl
     EXPECT_FALSE(DataFolderExists());
 }
 
+// Where the system takes the chosen keys from every other program (Wayland), one line says so.
+TEST_F(DialogTest, TheKeysReservedLineShowsOnlyWhereTheSystemTakesTheKeys) {
+    for (const bool takes : {false, true}) {
+        SCOPED_TRACE(takes);
+        system.takesKeys = takes;
+        Start();
+        OpenDialog();
+        EXPECT_EQ(settingsDialog->LblKeysReserved.Visible(), takes);
+        EXPECT_EQ(settingsDialog->LblKeysReserved.Caption(),
+                  "選んだキーはこのプログラム専用になり、ほかのプログラムには届きません。");
+        program.reset();
+    }
+}
+
 TEST_F(DialogTest, StoredValuesAreShownClampedWithoutMarkingAChange) {
     struct Case {
         const char* file;

@@ -1,0 +1,67 @@
+// Runs inside KWin and only reports what KWin knows to the program's own D-Bus service: where the
+// pointer is, the presses of the keys the program asks for, and the outputs' places. Every rule
+// (when to poll, flash, place the marker) stays in the program.
+var service = "org.example.quillmark";
+var path = "/Helper";
+var helper = "org.example.quillmark.Helper";
+
+// Motion is reported at once, then at most once per reportGapMs while the pointer keeps moving (the
+// program polls every 100 ms), with the last place once it stops; at rest nothing is sent.
+var reportGapMs = 100;
+var sentX = null;
+var sentY = null;
+var gap = new QTimer();
+gap.singleShot = true;
+gap.interval = reportGapMs;
+
+function reportPointer() {
+    var at = workspace.cursorPos;
+    if (at.x === sentX && at.y === sentY) return false;
+    sentX = at.x;
+    sentY = at.y;
+    callDBus(service, path, helper, "PointerMoved", at.x, at.y);
+    return true;
+}
+
+gap.timeout.connect(function () {
+    if (reportPointer()) gap.start();
+});
+
+workspace.cursorPosChanged.connect(function () {
+    if (gap.active) return;
+    reportPointer();
+    gap.start();
+});
+
+// The outputs as "x y width height" per output, ";" between them, in KWin's logical pixels.
+function outputRects() {
+    var rects = [];
+    if (workspace.screens !== undefined) {
+        for (var i = 0; i < workspace.screens.length; ++i) rects.push(workspace.screens[i].geometry);
+    } else {
+        for (var n = 0; n < workspace.numScreens; ++n) rects.push(workspace.clientArea(KWin.ScreenArea, n, 1));
+    }
+    return rects.map(function (r) { return r.x + " " + r.y + " " + r.width + " " + r.height; }).join(";");
+}
+
+function reportOutputs() {
+    callDBus(service, path, helper, "OutputsChanged", outputRects());
+}
+
+["screensChanged", "numberScreensChanged", "screenResized", "virtualScreenGeometryChanged"].forEach(function (name) {
+    if (workspace[name] !== undefined) workspace[name].connect(reportOutputs);
+});
+
+// The program names the keys it wants (say "F2 F3 Escape"); each becomes a global shortcut of its
+// own, so that System Settings lists it and the user may move it to another key there.
+callDBus(service, path, helper, "WantedKeys", function (names) {
+    String(names).split(" ").forEach(function (key) {
+        if (key === "") return;
+        registerShortcut("Quillmark " + key, "クイルマーク: " + key, key, function () {
+            callDBus(service, path, helper, "KeyPressed", key);
+        });
+    });
+});
+
+reportOutputs();
+reportPointer();

@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# The end-to-end cases of the Linux edition on a Plasma Wayland session, in one nested KWin (see
+# lib.sh for the environment it needs; run.sh sets it up). Prints PASS/FAIL lines and
+# "N passed, M failed" last.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/lib.sh"
+
+trap 'kw_stop' EXIT
+
+if ! kw_start; then
+    KW_CASE=session
+    fail "nested KWin starts with Xwayland and answers on its session bus" "$(tail -n 20 "$KW_WORK/kwin.log")"
+    echo "$KW_PASSED passed, $KW_FAILED failed"
+    exit 1
+fi
+echo "KWin $("$KW_BIN/kwin_wayland" --version 2>/dev/null | tail -1) on $KW_X, Xwayland $KW_XW, program $QM_APP"
+
+# The program starts as the autostart entry starts it at logon: no notice, the KWin script loaded once.
+case_begin start_at_logon
+new_home logon
+app_start logon --autostart
+check "KWin loads the program's script" wait_until 15 script_loaded
+check "exactly one script of the program runs" [ "$(script_count)" = 1 ]
+check "the program runs on (no notice, no refusal)" app_running logon
+check "its D-Bus service is on the session bus" bash -c "'$QDBUS' | grep -qx ' *org.example.quillmark'"
+
+# One copy per session: a second start shows its notice and ends, leaving the first one's script alone.
+case_begin second_copy
+app_start second
+check "a second start shows its notice" wait_until 10 bash -c "DISPLAY=$KW_XW xdotool search --name '^クイルマーク\$' | grep -q ."
+# Return answers the box once KWin has given it the focus.
+for attempt in 1 2 3 4 5; do
+    box=$(DISPLAY=$KW_XW xdotool search --name '^クイルマーク$' 2>/dev/null | head -1)
+    [ -n "$box" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$box" >/dev/null 2>&1
+    key Return
+    rc=$(app_exit_code second 2) && break
+done
+check "after Return it ends with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "the first copy's script is still loaded, once" [ "$(script_count)" = 1 ]
+check "the first copy runs on" app_running logon
+
+# The keys come as KWin global shortcuts; each press reaches the program, which writes the setting.
+case_begin measuring_keys
+pointer_to 300 300
+key F3
+check "F3 switches measuring on (Settei.ini)" wait_until 5 setting_is UseMoveLength Enable 1
+# The label sits at (10, 30) in the marker, which sits 10 pixels right of and below the pointer.
+check "the resting pointer shows the yellow distance label beside it" wait_until 3 colour_is 321 341 '#FFFF00'
+# The switch changes the keys the program takes (Esc), which reloads its script: a key pressed in that
+# moment would go to the program in front, as no person presses the next one so soon.
+sleep 1
+key F4
+check "F4 switches it off again" wait_until 5 setting_is UseMoveLength Enable 0
+check "and the label goes" wait_until 3 dark_at 321 341
+
+# Esc is taken from other programs only while measuring is on; the keys of ours always.
+case_begin escape_key
+(DISPLAY=$KW_XW exec xev -event keyboard >"$KW_WORK/xev.log" 2>&1) &
+xev_pid=$!
+sleep 2
+key Escape
+check "with measuring off Esc reaches the program in front" wait_until 3 grep -q Escape "$KW_WORK/xev.log"
+key F3
+wait_until 5 setting_is UseMoveLength Enable 1
+sleep 1
+before=$(grep -c 'KeyPress' "$KW_WORK/xev.log")
+key Escape
+sleep 1
+check "with measuring on it does not" [ "$(grep -c 'KeyPress' "$KW_WORK/xev.log")" = "$before" ]
+check "F3 itself never reached it" bash -c "! grep -q 'F3' '$KW_WORK/xev.log'"
+key F4
+wait_until 5 setting_is UseMoveLength Enable 0
+sleep 1
+key Escape
+check "with measuring off again it does" wait_until 3 bash -c "[ \$(grep -c KeyPress '$KW_WORK/xev.log') -gt $before ]"
+kill "$xev_pid" 2>/dev/null
+
+# F2 while the pointer rests: the marker flashes 10 pixels right of and below the pointer; a one-pixel
+# move ends the flash.
+case_begin key_flash
+pointer_to 400 300
+sleep 1
+check "before F2 nothing shows beside the pointer" dark_at 435 335
+key F2
+check "after F2 the marker flashes right of and below the pointer" flashes_at 435 335
+check "it is a layer-shell surface of the program's own, not an Xwayland window" \
+    bash -c "! DISPLAY=$KW_XW xdotool search --name '^Form2\$'"
+check "and not on the other side" dark_at 365 265
+DISPLAY=$KW_X xdotool mousemove_restore 2>/dev/null
+pointer_to 401 300
+check "a one-pixel move ends the flash" wait_until 2 dark_at 435 335
+
+# Near the output's right and bottom edge the marker is flipped to the pointer's other side.
+case_begin flip_at_edge
+w=${KW_SIZE%x*}
+h=${KW_SIZE#*x}
+pointer_to $((w - 12)) $((h - 12))
+sleep 1
+key F2
+# Flipped, it spans from 40 pixels left of (above) the pointer to 10 right of (below) it.
+check "at the bottom-right corner it flashes left of and above the pointer" flashes_at $((w - 27)) $((h - 27))
+pointer_to 300 300
+
+# The idle flash, with the shortest idle time a settings file may hold.
+case_begin idle_flash
+kill_apps
+wait_until 5 bash -c "! '$QDBUS' | grep -qx ' *org.example.quillmark'"
+new_home idle '[TimeTenmetu]\r\nEnable=1\r\nTime=2\r\n'
+app_start idle
+wait_until 15 script_loaded
+pointer_to 500 400
+sleep 0.5
+pointer_to 520 420
+check "after resting for the idle time the marker flashes beside the pointer" \
+    wait_until 6 flash_colour_at 555 455
+
+# A killed program leaves its script in KWin; the next start replaces it instead of adding one.
+case_begin killed_and_started_again
+kill -9 "$(app_pid idle)"
+rm -f "$KW_WORK/idle.pid"
+sleep 0.5
+check "the killed program's script is still loaded" script_loaded
+new_home again
+app_start again
+sleep 3
+check "the next start leaves exactly one script" [ "$(script_count)" = 1 ]
+key F3
+check "and that one reports to the new program" wait_until 5 setting_is UseMoveLength Enable 1
+
+# Told to end (SIGTERM, as at the end of a session), the program takes its script out of KWin.
+case_begin terminated
+kill "$(app_pid again)"
+rm -f "$KW_WORK/again.pid"
+check "SIGTERM: the script is unloaded" wait_until 5 bash -c "! '$QDBUS' org.kde.KWin /Scripting org.kde.kwin.Scripting.isScriptLoaded quillmark-reporter | grep -q true"
+
+# KWin leaves the bus and comes back while the program runs (on the X display that outlives KWin).
+case_begin kwin_restart
+new_home restart
+KW_APP_DISPLAY=$KW_X app_start restart
+check "the script is loaded" wait_until 15 script_loaded
+kw_stop_kwin
+sleep 1
+kw_start_kwin
+check "after KWin came back the program loads its script again" wait_until 20 script_loaded
+check "and exactly once" [ "$(script_count)" = 1 ]
+key F3
+check "and its keys work again" wait_until 5 setting_is UseMoveLength Enable 1
+
+# Two outputs side by side: the marker shows on the output under the pointer and is flipped at that
+# output's edges, in KWin's own coordinates.
+case_begin two_outputs
+kw_stop
+KW_SIZE=2560x800
+if kw_start --width 1280 --height 800 --output-count 2; then
+    new_home outputs
+    app_start outputs
+    wait_until 15 script_loaded
+    # Nested KWin 6 places a pointer that jumps from one output window into another at that window's
+    # edge: the pointer first goes to the middle of its output, then where the case wants it.
+    pointer_on() {
+        pointer_to $(($1 / 1280 * 1280 + 640)) 400
+        sleep 0.3
+        pointer_to "$1" "$2"
+    }
+    pointer_on 1700 300
+    sleep 1
+    key F2
+    check "beside a pointer on the second output the marker flashes there" wait_until 3 flash_colour_at 455 335 2
+    pointer_on 1268 300
+    sleep 1
+    key F2
+    check "at the first output's right edge it is flipped to the pointer's left" wait_until 3 flash_colour_at 1253 335 1
+    check "and nothing shows across the edge on the second output" dark_at 23 335 2
+    pointer_on 2548 788
+    sleep 1
+    key F2
+    check "at the second output's bottom-right corner it is flipped left and up" wait_until 3 flash_colour_at 1253 773 2
+else
+    fail "nested KWin starts with two outputs" "$(tail -n 20 "$KW_WORK/kwin.log")"
+fi
+
+# Scale 2 and 1.5: the pointer and the marker in logical pixels, the capture in the output's own.
+for scale in 2 1.5; do
+    case_begin "scale_$scale"
+    kw_stop
+    px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
+    KW_SIZE=$(px 1280)x$(px 800)
+    if kw_start_scaled "$scale" 1280 800; then
+        new_home "scale$scale"
+        app_start "scale$scale"
+        wait_until 15 script_loaded
+        pointer_to "$(px 400)" "$(px 300)"
+        sleep 1
+        key F2
+        check "at scale $scale the marker flashes 10 logical pixels right of and below the pointer" \
+            wait_until 3 flash_colour_at "$(px 435)" "$(px 335)"
+        check "and is 50 logical pixels wide: flashing $(px 22) pixels right of its centre" \
+            flash_colour_at "$(px 457)" "$(px 335)"
+        check "but not $(px 28) pixels right of it" dark_at "$(px 463)" "$(px 335)"
+    else
+        fail "nested KWin starts at scale $scale" "$(tail -n 20 "$KW_WORK/kwin.log")"
+    fi
+done
+
+kw_stop
+trap - EXIT
+echo "$KW_PASSED passed, $KW_FAILED failed"
+[ "$KW_FAILED" = 0 ]

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A Debian 13 root with KWin 6 for the nested-KWin cases, made once with mmdebstrap and reused:
+#   bash tests/e2e/kwin/trixie_root.sh make     make it (or finish it) when it is not ready
+#   bash tests/e2e/kwin/trixie_root.sh mount    mount /proc, /dev, /sys and a /tmp of its own into it
+#   bash tests/e2e/kwin/trixie_root.sh umount   take those mounts away again
+# The root lives outside the checkout (QM_TRIXIE_ROOT, default /var/tmp/quillmark-trixie-root) so that
+# a clean checkout reuses it; a file "ready" in it says that every package is in. Needs root.
+set -uo pipefail
+ROOT=${QM_TRIXIE_ROOT:-/var/tmp/quillmark-trixie-root}
+PACKAGES="kwin-wayland qdbus-qt6 xwayland"
+BASE="xvfb,xdotool,x11-apps,x11-utils,imagemagick,dbus,dbus-daemon,procps,locales,ca-certificates"
+
+mirror() {
+    # the mirror apt already uses here, else Debian's own
+    local uri
+    uri=$(grep -hoE '^URIs: *http[^ ]*/debian/?$' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1 | sed 's/^URIs: *//')
+    [ -n "$uri" ] || uri=$(grep -hoE '^deb +http[^ ]*/debian/? ' /etc/apt/sources.list 2>/dev/null | head -1 | awk '{print $2}')
+    echo "${uri:-http://deb.debian.org/debian}"
+}
+
+mounted() { grep -q " $ROOT/$1 " /proc/mounts; }
+
+do_mount() {
+    mounted proc || mount -t proc proc "$ROOT/proc"
+    mounted dev || mount --bind /dev "$ROOT/dev"
+    mounted dev/pts || mount --bind /dev/pts "$ROOT/dev/pts"
+    mounted sys || mount -t sysfs sys "$ROOT/sys"
+    mounted tmp || mount -t tmpfs tmpfs "$ROOT/tmp"
+}
+
+# Whatever still runs inside the root (a server a case left behind) would keep its mounts busy.
+stop_processes_inside() {
+    local p root_of
+    for p in /proc/[0-9]*; do
+        root_of=$(readlink "$p/root" 2>/dev/null) || continue
+        [ "$root_of" = "$ROOT" ] && kill "${p#/proc/}" 2>/dev/null
+    done
+    sleep 0.5
+}
+
+do_umount() {
+    local m
+    stop_processes_inside
+    for m in tmp sys dev/pts dev proc; do
+        mounted "$m" && { umount "$ROOT/$m" || umount -l "$ROOT/$m"; }
+    done
+    return 0
+}
+
+do_make() {
+    [ -f "$ROOT/ready" ] && return 0
+    command -v mmdebstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends mmdebstrap || return 1
+    if [ ! -x "$ROOT/usr/bin/apt-get" ]; then
+        rm -rf "$ROOT"
+        mmdebstrap --variant=apt --include="$BASE" trixie "$ROOT" "$(mirror)" || return 1
+    fi
+    do_mount
+    local status=0
+    chroot "$ROOT" sh -c "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $PACKAGES" || status=1
+    do_umount
+    [ "$status" = 0 ] && touch "$ROOT/ready"
+    return "$status"
+}
+
+case "${1:-make}" in
+    make) do_make ;;
+    mount) do_mount ;;
+    umount) do_umount ;;
+    *) echo "usage: $0 make|mount|umount" >&2; exit 2 ;;
+esac
