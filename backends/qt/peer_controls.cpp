@@ -250,8 +250,7 @@ void ButtonPeer::Changed(forms::Prop what) {
     }
 }
 
-ImageWidget::ImageWidget(QWidget* parent, forms::Image& image)
-    : QWidget(parent), image_(image) {
+ImageWidget::ImageWidget(QWidget* parent, forms::Image& image) : QWidget(parent), image_(image) {
     setMouseTracking(true);
 }
 

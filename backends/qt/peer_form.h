@@ -75,7 +75,7 @@ class FormWidget final : public forms::FormPeer, public ChildHost {
     FormKind kind_;
     std::unique_ptr<FormWindow> window_;
     std::unique_ptr<MarkerSurface> surface_;  // the marker's flash colour, where the server can fill it
-    std::uint32_t surfaceParent_ = 0;          // the window it was made (or found impossible) for
+    std::uint32_t surfaceParent_ = 0;         // the window it was made (or found impossible) for
     std::optional<QSize> ellipse_;
     // The outline is made again only when its ellipse or the window's size changed: the flash
     // reshapes the marker at every colour, and an ellipse region is costly to build and to compare.
