@@ -40,9 +40,10 @@ window_fits() {
     return "$status"
 }
 
-# dialog_texts TITLE : the texts of the window's controls, one a line, in creation order.
+# dialog_texts TITLE : the texts of the window's shown controls, one a line, in creation order.
 dialog_texts() {
-    inspect dump "$1" | sed -n '2,$p' | sed -n 's/^[^"]*"\(.*\)" -\{0,1\}[0-9]*,.*$/\1/p' | grep -v '^F[0-9]*$' | grep -v '^$'
+    inspect dump "$1" | sed -n '2,$p' | grep -v -E ' hidden( |$)' |
+        sed -n 's/^[^"]*"\(.*\)" -\{0,1\}[0-9]*,.*$/\1/p' | grep -v '^F[0-9]*$' | grep -v '^$'
 }
 
 # open_dialog TITLE : left click on the tray icon and wait for the settings window.
