@@ -72,6 +72,8 @@ void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
 LabelPeer::LabelPeer(ChildHost& parent, forms::Label& label)
     : parent_(parent), label_(label), widget_(std::make_unique<LabelWidget>(parent.Widget(), label)) {
     widget_->setFont(parent.FontFor(label.ControlFont()));
+    // The label paints its caption itself, so screen readers get it as the widget's name.
+    widget_->setAccessibleName(ToQString(label.Caption()));
     Place(*widget_, label.Bounds());
     widget_->setVisible(label.Visible());
     parent_.ChildChanged();
@@ -95,6 +97,8 @@ void LabelPeer::Changed(forms::Prop what) {
             parent_.ChildRepainted();
             break;
         case forms::Prop::Caption:
+            widget_->setAccessibleName(ToQString(label_.Caption()));
+            [[fallthrough]];
         case forms::Prop::BackColor:
             widget_->update();
             parent_.ChildRepainted();
