@@ -1,5 +1,6 @@
 #include "backends/qt/peer_controls.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -44,6 +45,10 @@ LabelWidget::LabelWidget(QWidget* parent, forms::Label& label) : QWidget(parent)
     setMouseTracking(true);
 }
 
+QString LabelWidget::Caption() const {
+    return ToQString(label_.Caption());
+}
+
 void LabelWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(label_.PaintColor()));
@@ -72,8 +77,6 @@ void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
 LabelPeer::LabelPeer(ChildHost& parent, forms::Label& label)
     : parent_(parent), label_(label), widget_(std::make_unique<LabelWidget>(parent.Widget(), label)) {
     widget_->setFont(parent.FontFor(label.ControlFont()));
-    // The label paints its caption itself, so screen readers get it as the widget's name.
-    widget_->setAccessibleName(ToQString(label.Caption()));
     Place(*widget_, label.Bounds());
     widget_->setVisible(label.Visible());
     parent_.ChildChanged();
@@ -96,9 +99,13 @@ void LabelPeer::Changed(forms::Prop what) {
             widget_->update();
             parent_.ChildRepainted();
             break;
-        case forms::Prop::Caption:
-            widget_->setAccessibleName(ToQString(label_.Caption()));
-            [[fallthrough]];
+        case forms::Prop::Caption: {
+            QAccessibleEvent changed(widget_.get(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+            widget_->update();
+            parent_.ChildRepainted();
+            break;
+        }
         case forms::Prop::BackColor:
             widget_->update();
             parent_.ChildRepainted();
