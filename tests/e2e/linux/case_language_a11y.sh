@@ -95,7 +95,20 @@ one_language() {
     check "$tag: No on the question closes the dialog" wait_window_gone "${settings[0]}" 5
     require "$tag: the About box opens" open_about "${about[0]}"
     check "$tag: the About box reads back" read_window "${about[@]}"
+    end_round
+}
+
+# end_round : the program and its buses ended; the ended program's exit status, which its watcher
+# writes just after the end, is cleared so that the next start under the same name is not taken
+# for ended.
+end_round() {
+    local i
     kill_apps
+    for i in $(seq 1 50); do
+        [ -e "$E2E_DIR/pids/app.rc" ] && break
+        sleep 0.1
+    done
+    rm -f "$E2E_DIR/pids/app.rc"
 }
 
 export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
