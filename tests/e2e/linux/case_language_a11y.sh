@@ -33,13 +33,18 @@ names_are() {
     echo "$got" | sed 's/^/read back: /'
 }
 
-# read_menu EXPECTED... : open the menu with a right click on the icon, read it, close it.
+# read_menu EXPECTED... : open the menu with a right click on the icon, read it, close it; up to
+# three times, as a menu's items may reach the bus after the menu.
 read_menu() {
-    local c listing status
+    local c listing status attempt
     c=$(tray_icon_centre) || return 1
-    listing=$(timeout 30 /usr/bin/python3 "$a11y" menu xdotool mousemove ${c% *} ${c#* } click 3)
-    status=$?
-    menu_choose "" Escape
+    for attempt in 1 2 3; do
+        listing=$(timeout 30 /usr/bin/python3 "$a11y" menu xdotool mousemove ${c% *} ${c#* } click 3)
+        status=$?
+        menu_choose "" Escape
+        sleep 0.3
+        [ $status -eq 0 ] && names_are "$listing" "$@" >/dev/null && break
+    done
     [ $status -eq 0 ] || { echo "$listing"; return 1; }
     names_are "$listing" "$@"
 }
