@@ -15,6 +15,7 @@ packages=(
     libwayland-dev wayland-protocols
     openbox trayer xterm x11-xserver-utils dbus-daemon dbus-bin desktop-file-utils lintian file dpkg-dev
     appstream
+    at-spi2-core python3-pyatspi
     tigervnc-standalone-server
 )
 # The XFCE session of the end-to-end run, without its recommends (a whole desktop otherwise).

@@ -1,5 +1,6 @@
 #include <qguiapplication_platform.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include "backends/qt/helper_platform.h"
 #include "backends/qt/helper_reports.h"
 #include "backends/qt/kwin_script.h"
+#include "backends/qt/label_accessible.h"
 #include "backends/qt/process_setup.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_toolkit.h"
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     sessionManagerKeptOut.Restore();
     QApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(qt::LabelAccessibleFactory);
     QTranslator translator;
     if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -1,5 +1,6 @@
 #include "backends/qt/peer_controls.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -42,6 +43,10 @@ void SetTextColor(QWidget& widget, forms::Color color) {
 
 LabelWidget::LabelWidget(QWidget* parent, forms::Label& label) : QWidget(parent), label_(label) {
     setMouseTracking(true);
+}
+
+QString LabelWidget::Caption() const {
+    return ToQString(label_.Caption());
 }
 
 void LabelWidget::paintEvent(QPaintEvent* /*event*/) {
@@ -94,7 +99,13 @@ void LabelPeer::Changed(forms::Prop what) {
             widget_->update();
             parent_.ChildRepainted();
             break;
-        case forms::Prop::Caption:
+        case forms::Prop::Caption: {
+            QAccessibleEvent changed(widget_.get(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+            widget_->update();
+            parent_.ChildRepainted();
+            break;
+        }
         case forms::Prop::BackColor:
             widget_->update();
             parent_.ChildRepainted();

@@ -23,6 +23,7 @@ class FormWidget;
 class LabelWidget final : public QWidget {
   public:
     LabelWidget(QWidget* parent, forms::Label& label);
+    QString Caption() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
