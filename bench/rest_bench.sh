@@ -3,8 +3,11 @@
 #   program at rest      the idle flash 10 minutes away, the pointer still (after a few moves that
 #                        the program sees reported, so that it trusts motion to wake it)
 #   program flashing     Time=0: the marker flashes all along
-#   flashing, session away  the same with the X screen saver on (xset s activate): the flash pauses,
-#                        so it should read like "at rest" (Linux only: Wine shows no locked session)
+#   flashing, session away  the same with the session away, so the flash pauses and it should read
+#                        like "at rest" (Linux: the X screen saver on, xset s activate; Wine, which
+#                        reports no session change itself: the workstation locked, the message Windows
+#                        sends, WM_WTSSESSION_CHANGE, posted to the program's session window by
+#                        tests/e2e/wininspect.cpp)
 #   program, hidden      the pointer hidden at rest (Linux: a window with a blank cursor under it;
 #                        Wine: a window over the desktop in the foreground with ShowCursor(FALSE),
 #                        bench/win32/hidden_pointer.cpp)
@@ -107,6 +110,7 @@ wine_part() (
     make_template || exit 1
     new_prefix bench || exit 1
     install_app || exit 1
+    build_inspector "$work/bin" || exit 1
     cp "$bare" "${helpers}waiting_loop.exe" "${helpers}hidden_pointer.exe" "$(win_to_unix "$QM_INSTALL_WIN")/"
     process_named() {
         local p
@@ -121,18 +125,22 @@ wine_part() (
         for i in $(seq 1 300); do process_named "$1" && return 0; sleep 0.1; done
         return 1
     }
-    QM_BENCH_SECONDS=$((seconds * 3 + 30)) QM_BENCH_MESSAGES=0 QM_BENCH_LOG='C:\bare.log' \
+    QM_BENCH_SECONDS=$((seconds * 4 + 50)) QM_BENCH_MESSAGES=0 QM_BENCH_LOG='C:\bare.log' \
         in_desktop bare "$QM_INSTALL_WIN\\quillmark_probe_bare.exe"
     bare_pid=$(wait_process quillmark_probe) || { echo "no bare loop" >&2; exit 1; }
     in_desktop waiting "$QM_INSTALL_WIN\\quillmark_bench_waiting_loop.exe"
     waiting_pid=$(wait_process quillmark_bench) || { echo "no waiting loop" >&2; exit 1; }
     sleep 3
-    baseline wine "bare 100 ms poll" "$bare_pid" 3 &
+    baseline wine "bare 100 ms poll" "$bare_pid" 4 &
     baselines=$!
-    baseline wine "waiting loop" "$waiting_pid" 3 &
+    baseline wine "waiting loop" "$waiting_pid" 4 &
     baselines="$baselines $!"
-    for case in rest flashing hidden; do
-        [ "$case" = flashing ] && write_settings '[TimeTenmetu]\r\nTime=0\r\n' || write_settings '[TimeTenmetu]\r\nTime=600\r\n'
+    # session_change N : posts the session change N (7 locked) from inside the virtual desktop.
+    session_change() {
+        timeout 20 "$E2E_WINE64" explorer "/desktop=bench,1280x800" "$E2E_INSPECT_EXE" session QuillmarkSessionWatch "$1" >/dev/null 2>&1
+    }
+    for case in rest flashing "flashing, session away" hidden; do
+        [ "${case#flashing}" != "$case" ] && write_settings '[TimeTenmetu]\r\nTime=0\r\n' || write_settings '[TimeTenmetu]\r\nTime=600\r\n'
         in_desktop app "$QM_APP"
         pid=$(wait_process Quillmark.exe) || { echo "no program" >&2; exit 1; }
         sleep 4
@@ -145,6 +153,10 @@ wine_part() (
             [ -n "$hidden_pid" ] || { echo "no hidden pointer window" >&2; exit 1; }
         fi
         sleep 2
+        if [ "$case" = "flashing, session away" ]; then
+            session_change 7 || { echo "could not lock the session" >&2; exit 1; }
+            sleep 2
+        fi
         measure wine "program, $case" "$pid"
         kill "$pid" 2>/dev/null
         [ -n "$hidden_pid" ] && kill "$hidden_pid" 2>/dev/null
