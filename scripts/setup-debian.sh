@@ -18,8 +18,11 @@ packages=(
     at-spi2-core python3-pyatspi
     tigervnc-standalone-server
 )
-# The XFCE session of the end-to-end run, without its recommends (a whole desktop otherwise).
-lean_packages=(xfce4-panel xfwm4 xfce4-session xfconf xfce4-settings)
+# The XFCE session and the Wayland compositors of the end-to-end run (KWin nested in Xvfb, weston
+# headless, mmdebstrap for the Debian 13 root with KWin 6), without their recommends (a whole desktop
+# otherwise).
+lean_packages=(xfce4-panel xfwm4 xfce4-session xfconf xfce4-settings
+    kwin-wayland xwayland qdbus-qt5 weston x11-apps mmdebstrap)
 
 log="${QM_SETUP_LOG:-${TMPDIR:-/tmp}/quillmark-setup.log}"
 start=$(date +%s)

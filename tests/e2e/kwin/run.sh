@@ -14,7 +14,6 @@ mode=${1:-host}
 out=$root/out/e2e-kwin-$mode
 rm -rf "$out"
 mkdir -p "$out"
-apt=(apt-get -y -o DPkg::Lock::Timeout=300 --no-install-recommends)
 
 say_failed() {
     echo "FAIL: $mode: $1"
@@ -22,18 +21,16 @@ say_failed() {
     exit 1
 }
 
-# install_missing COMMAND PACKAGE... : installs the packages when the command is missing.
-install_missing() {
-    local command=$1
-    shift
-    command -v "$command" >/dev/null && return 0
-    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install "$@" >"$out/apt.log" 2>&1 || { tail -n 20 "$out/apt.log"; return 1; }
+# need COMMAND... : every command is there (scripts/setup-debian.sh installs them).
+need() {
+    local command
+    for command in "$@"; do
+        command -v "$command" >/dev/null || say_failed "$command is missing (run scripts/setup-debian.sh)"
+    done
 }
 
 run_host() {
-    install_missing kwin_wayland kwin-wayland xwayland || say_failed "installing kwin-wayland"
-    install_missing qdbus qdbus-qt5 || say_failed "installing qdbus-qt5"
-    install_missing xev x11-utils || say_failed "installing x11-utils"
+    need kwin_wayland Xwayland qdbus xev
     local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
     [ -x "$exe" ] || say_failed "the Linux build is missing ($exe)"
     local work
@@ -54,7 +51,7 @@ run_host() {
 }
 
 run_other() {
-    install_missing weston weston || say_failed "installing weston"
+    need weston
     local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
     [ -x "$exe" ] || say_failed "the Linux build is missing ($exe)"
     bash "$here/other_compositor.sh" "$exe" 2>&1 | tee "$out/cases.log"

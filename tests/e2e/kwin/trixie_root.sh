@@ -49,7 +49,7 @@ do_umount() {
 
 do_make() {
     [ -f "$ROOT/ready" ] && return 0
-    command -v mmdebstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends mmdebstrap || return 1
+    command -v mmdebstrap >/dev/null || { echo "mmdebstrap is missing (scripts/setup-debian.sh installs it)"; return 1; }
     if [ ! -x "$ROOT/usr/bin/apt-get" ]; then
         rm -rf "$ROOT"
         mmdebstrap --variant=apt --include="$BASE" trixie "$ROOT" "$(mirror)" || return 1

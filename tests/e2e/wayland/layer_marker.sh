@@ -32,13 +32,6 @@ ok() { passed=$((passed + 1)); echo "ok: $kwin$*"; }
 fail() { failed=$((failed + 1)); echo "FAIL: $kwin$*"; }
 finish() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; exit $?; }
 
-if ! command -v kwin_wayland >/dev/null || ! command -v xwd >/dev/null; then
-    if [ "$(id -u)" = 0 ]; then
-        echo "installing kwin-wayland and x11-apps"
-        apt-get install -y --no-install-recommends kwin-wayland x11-apps >/dev/null 2>&1 ||
-            { apt-get update >/dev/null 2>&1 && apt-get install -y --no-install-recommends kwin-wayland x11-apps >/dev/null 2>&1; }
-    fi
-fi
 for tool in kwin_wayland xwd Xvfb xdotool convert python3 dbus-run-session; do
     command -v "$tool" >/dev/null || { fail "$tool is missing"; finish; }
 done
