@@ -101,7 +101,10 @@ run_release_again() { bash tests/release/release_again.sh 2>&1 | tee "$logs/rele
 run_e2e() { bash tests/e2e/run-all.sh 2>&1 | tee "$logs/e2e.log"; }
 run_e2e_linux() { bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux.log"; }
 run_e2e_xfce() { bash tests/e2e/linux/xfce/run-all.sh 2>&1 | tee "$logs/e2e-linux-xfce.log"; }
-run_e2e_layer_marker() { bash tests/e2e/wayland/layer_marker.sh 2>&1 | tee "$logs/e2e-layer-marker.log"; }
+# The Debian 13 root with KWin 6 is made before the first run that uses it, so that a fresh machine
+# runs the layer-shell cases on both KWin versions too.
+run_trixie_root() { quiet trixie-root.log bash tests/e2e/kwin/trixie_root.sh make; }
+run_e2e_layer_marker() { QM_KWIN_ROOT_REQUIRED=1 bash tests/e2e/wayland/layer_marker.sh 2>&1 | tee "$logs/e2e-layer-marker.log"; }
 run_kwin() { bash tests/e2e/kwin/run.sh "$1" 2>&1 | tee "$logs/e2e-kwin-$1.log"; }
 kwin_line() { grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-kwin-$1.log" 2>/dev/null | tail -1; }
 # The release step writes the package; without it (a failed Windows part) only the package is made.
@@ -151,6 +154,7 @@ if step "Linux edition build (linux)" configure_and_build linux; then
     step "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" run_e2e_xfce
     e2e_xfce_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-linux-xfce.log" | tail -1)
     step "Debian package: release.sh deb, install, run, remove" run_package
+    step "Debian 13 root with KWin 6 (tests/e2e/kwin/trixie_root.sh make)" run_trixie_root
     step "end-to-end, layer-shell marker in nested KWin (tests/e2e/wayland/layer_marker.sh)" run_e2e_layer_marker
     e2e_layer_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-layer-marker.log" | tail -1)
     step "end-to-end, Plasma Wayland, KWin 5.27 (tests/e2e/kwin/run.sh host)" run_kwin host
@@ -161,6 +165,7 @@ else
     skip "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" "the linux build failed"
     skip "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" "the linux build failed"
     skip "Debian package: release.sh deb, install, run, remove" "the linux build failed"
+    skip "Debian 13 root with KWin 6 (tests/e2e/kwin/trixie_root.sh make)" "the linux build failed"
     skip "end-to-end, layer-shell marker in nested KWin (tests/e2e/wayland/layer_marker.sh)" "the linux build failed"
     skip "end-to-end, Plasma Wayland (tests/e2e/kwin/run.sh)" "the linux build failed"
     kwin_lines=

@@ -13,7 +13,7 @@
 # runs chrooted in a mount namespace of its own, so the root's mounts and files stay as they are.
 # Needs kwin-wayland and x11-apps (installed here when missing and run as root), Xvfb, xdotool,
 # ImageMagick and python3. Captures and logs go to out/e2e-wayland/. The last line is
-# "N passed, M failed". QM_E2E_DISPLAY sets the first X display number tried (default 42);
+# "N passed, M failed". QM_KWIN_ROOT_REQUIRED=1 makes a missing root a failure. QM_E2E_DISPLAY sets the first X display number tried (default 42);
 # QM_E2E_SOCKET_PREFIX the Wayland socket names (default wayland-qm-e2e-).
 set -uo pipefail
 exec </dev/null
@@ -288,6 +288,8 @@ run_on "kwin-$(dpkg-query -W -f '${Version}' kwin-wayland 2>/dev/null | sed 's/^
 root=${QM_KWIN_ROOT:-/var/tmp/quillmark-trixie-root}
 if [ "$(id -u)" = 0 ] && [ -x "$root/usr/bin/kwin_wayland" ] && command -v unshare >/dev/null; then
     run_on "kwin-$(chroot "$root" dpkg-query -W -f '${Version}' kwin-wayland | sed 's/^[0-9]*://; s/-.*//')" "$root"
+elif [ "${QM_KWIN_ROOT_REQUIRED:-0}" = 1 ]; then
+    fail "no Debian 13 root with KWin 6 at $root (tests/e2e/kwin/trixie_root.sh make), or not run as root"
 else
     echo "no Debian 13 root with KWin 6 at $root: the cases ran on this machine's KWin only"
 fi
