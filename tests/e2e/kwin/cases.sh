@@ -102,6 +102,27 @@ key F2
 check "at the bottom-right corner it flashes left of and above the pointer" flashes_at $((w - 27)) $((h - 27))
 pointer_to 300 300
 
+# Flipped at the corner, the marker lies under the pointer itself: a click there goes to the window
+# beneath it (a full-screen Wayland window of its own), at the pointer's place.
+case_begin click_through
+target_log=$KW_WORK/click-target.log
+(exec "$KW_CLICK_TARGET" >"$target_log" 2>&1) &
+target_pid=$!
+if wait_until 10 grep -q '^shown' "$target_log"; then
+    pointer_to $((w - 12)) $((h - 12))
+    sleep 1
+    key F2
+    check "the flipped marker flashes over the pointer, above the full-screen window" \
+        wait_until 3 flash_colour_at $((w - 15)) $((h - 15))
+    DISPLAY=$KW_X xdotool click 1
+    check "a click on the marker reaches the window beneath at the pointer's place" \
+        wait_until 3 grep -qx "press $((w - 12)) $((h - 12))" "$target_log"
+else
+    fail "the full-screen window beneath shows" "$(cat "$target_log")"
+fi
+kill "$target_pid" 2>/dev/null
+pointer_to 300 300
+
 # The idle flash, with the shortest idle time a settings file may hold.
 case_begin idle_flash
 kill_apps
@@ -146,6 +167,49 @@ check "after KWin came back the program loads its script again" wait_until 20 sc
 check "and exactly once" [ "$(script_count)" = 1 ]
 key F3
 check "and its keys work again" wait_until 5 setting_is UseMoveLength Enable 1
+
+# The output changes size while the program runs (a new resolution): the marker follows the new
+# edges at once.
+case_begin output_resized
+kill_apps
+new_home resized
+app_start resized
+wait_until 15 script_loaded
+resize_output() { DISPLAY=$KW_X xdotool windowsize "$(output_windows | head -1)" "$1" "$2"; }
+resize_output 1000 600
+check "KWin's output is now 1000x600" wait_until 5 bash -c "DISPLAY=$KW_XW xdpyinfo | grep -q 'dimensions: *1000x600 '"
+pointer_to 988 588
+sleep 1
+key F2
+check "at the smaller output's corner the marker is flipped left of and above the pointer" \
+    wait_until 3 flash_colour_at 973 573
+resize_output 1280 800
+wait_until 5 bash -c "DISPLAY=$KW_XW xdpyinfo | grep -q 'dimensions: *1280x800 '"
+pointer_to 988 590
+sleep 1
+key F2
+check "back at 1280x800 the same place is far from the edges: right of and below the pointer" \
+    wait_until 3 flash_colour_at 1023 625
+
+# Locked, the session shows only the lock screen: the marker, flashing at rest, is not seen over it.
+# (Nested, KWin's locker cannot be unlocked again without logind: this case comes last here.)
+case_begin lock_screen
+kill_apps
+new_home locked '[TimeTenmetu]\r\nEnable=1\r\nTime=2\r\n'
+app_start locked
+wait_until 15 script_loaded
+pointer_to 500 400
+sleep 0.5
+pointer_to 520 420
+check "before the lock the marker flashes at rest" wait_until 6 flash_colour_at 555 455
+"$QDBUS" org.freedesktop.ScreenSaver /ScreenSaver org.freedesktop.ScreenSaver.Lock >/dev/null 2>&1
+check "the session locks (org.freedesktop.ScreenSaver says active)" wait_until 5 bash -c \
+    "[ \"\$('$QDBUS' org.freedesktop.ScreenSaver /ScreenSaver org.freedesktop.ScreenSaver.GetActive)\" = true ]"
+sleep 1
+seen=$(flash_colours 555 455 4)
+check "while locked no flash colour shows at the marker's place for 4 s (seen: $(echo $seen))" \
+    bash -c "! echo '$seen' | grep -qxE '#FF0000|#008000|#0000FF'"
+check "the program runs on" app_running locked
 
 # Two outputs side by side: the marker shows on the output under the pointer and is flipped at that
 # output's edges, in KWin's own coordinates.

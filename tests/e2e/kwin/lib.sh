@@ -4,7 +4,8 @@
 # that the same cases run on this machine's KWin and inside the Debian 13 root.
 #
 # Environment: KW_BIN the folder of a kwin_wayland without file capabilities, KW_WORK a work folder,
-# QM_APP the program, KW_DISPLAY the first X display number to try, QDBUS the qdbus to use.
+# QM_APP the program, KW_CLICK_TARGET a full-screen Wayland window that prints where it is clicked,
+# KW_DISPLAY the first X display number to try, QDBUS the qdbus to use.
 
 KW_PASSED=0
 KW_FAILED=0

@@ -29,10 +29,14 @@ need() {
     done
 }
 
+# A full-screen Wayland window of the linux build's tests: what lies beneath the marker.
+click_target=$root/build/linux/tests/e2e/wayland/quillmark_click_target
+
 run_host() {
     need kwin_wayland Xwayland qdbus xev
     local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
     [ -x "$exe" ] || say_failed "the Linux build is missing ($exe)"
+    [ -x "$click_target" ] || say_failed "the linux build's click target is missing ($click_target)"
     local work
     work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-e2e-kwin.XXXXXX")
     # The installed kwin_wayland carries a file capability that a container refuses; a plain copy has
@@ -42,8 +46,9 @@ run_host() {
     # A copy, so that a rebuild during the run cannot pull the program away; its script beside it.
     cp "$exe" "$work/bin/quillmark" && cp "$(dirname "$exe")/kwin/quillmark-reporter.js" "$work/bin/kwin/" ||
         say_failed "copying the program and its KWin script"
+    cp "$click_target" "$work/bin/" || say_failed "copying the click target"
     KW_BIN=$work/kwin KW_WORK=$work QM_APP=$work/bin/quillmark QDBUS=$(command -v qdbus) \
-        bash "$here/cases.sh" 2>&1 | tee "$out/cases.log"
+        KW_CLICK_TARGET=$work/bin/quillmark_click_target bash "$here/cases.sh" 2>&1 | tee "$out/cases.log"
     local status=${PIPESTATUS[0]}
     cp "$work"/*.log "$work"/*.out "$out/" 2>/dev/null
     [ "${QM_E2E_KEEP:-0}" = 1 ] && echo "e2e: work folder kept: $work" || rm -rf "$work"
@@ -62,12 +67,14 @@ run_trixie() {
     local rootfs=${QM_TRIXIE_ROOT:-/var/tmp/quillmark-trixie-root}
     local deb=${QM_DEB:-$root/dist/quillmark_1.20_amd64.deb}
     [ -f "$deb" ] || say_failed "the Debian package is missing ($deb; bash scripts/release.sh deb writes it)"
+    [ -x "$click_target" ] || say_failed "the linux build's click target is missing ($click_target)"
     bash "$here/trixie_root.sh" make >"$out/root.log" 2>&1 || { tail -n 20 "$out/root.log"; say_failed "making the Debian 13 root"; }
     bash "$here/trixie_root.sh" mount || say_failed "mounting into the Debian 13 root"
     local status=1
     local inside=/tmp/quillmark-e2e-kwin
     mkdir -p "$rootfs$inside/kwin" "$rootfs$inside/tests"
     cp "$deb" "$rootfs$inside/quillmark.deb"
+    cp "$click_target" "$rootfs$inside/"
     cp "$here/lib.sh" "$here/cases.sh" "$rootfs$inside/tests/"
     # The package as a user installs it; the lists may be empty in a root made earlier.
     if chroot "$rootfs" sh -c "DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=300 install $inside/quillmark.deb ||
@@ -78,7 +85,7 @@ run_trixie() {
         while [ -e "/tmp/.X$first-lock" ] || [ -e "/tmp/.X11-unix/X$first" ]; do first=$((first + 1)); done
         chroot "$rootfs" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/root TERM=dumb KW_DISPLAY="$first" \
             KW_BIN=$inside/kwin KW_WORK=$inside QM_APP=/usr/bin/quillmark QDBUS=/usr/bin/qdbus6 \
-            bash "$inside/tests/cases.sh" 2>&1 | tee "$out/cases.log"
+            KW_CLICK_TARGET=$inside/quillmark_click_target bash "$inside/tests/cases.sh" 2>&1 | tee "$out/cases.log"
         status=${PIPESTATUS[0]}
         cp "$rootfs$inside"/*.log "$rootfs$inside"/*.out "$out/" 2>/dev/null
         chroot "$rootfs" sh -c "DEBIAN_FRONTEND=noninteractive apt-get -y remove quillmark" >>"$out/apt.log" 2>&1
