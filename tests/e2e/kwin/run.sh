@@ -68,6 +68,9 @@ run_trixie() {
     local deb=${QM_DEB:-$root/dist/quillmark_1.20_amd64.deb}
     [ -f "$deb" ] || say_failed "the Debian package is missing ($deb; bash scripts/release.sh deb writes it)"
     [ -x "$click_target" ] || say_failed "the linux build's click target is missing ($click_target)"
+    # One run in the root at a time: another run's unmount would end this one's processes.
+    exec 9>"$rootfs.lock"
+    flock 9
     bash "$here/trixie_root.sh" make >"$out/root.log" 2>&1 || { tail -n 20 "$out/root.log"; say_failed "making the Debian 13 root"; }
     bash "$here/trixie_root.sh" mount || say_failed "mounting into the Debian 13 root"
     local status=1

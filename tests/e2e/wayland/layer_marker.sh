@@ -287,6 +287,9 @@ run_on() {
 run_on "kwin-$(dpkg-query -W -f '${Version}' kwin-wayland 2>/dev/null | sed 's/^[0-9]*://; s/-.*//')" ""
 root=${QM_KWIN_ROOT:-/var/tmp/quillmark-trixie-root}
 if [ "$(id -u)" = 0 ] && [ -x "$root/usr/bin/kwin_wayland" ] && command -v unshare >/dev/null; then
+    # One run in the root at a time (tests/e2e/kwin/run.sh trixie unmounts and ends what runs there).
+    exec 9>"$root.lock"
+    flock 9
     run_on "kwin-$(chroot "$root" dpkg-query -W -f '${Version}' kwin-wayland | sed 's/^[0-9]*://; s/-.*//')" "$root"
 elif [ "${QM_KWIN_ROOT_REQUIRED:-0}" = 1 ]; then
     fail "no Debian 13 root with KWin 6 at $root (tests/e2e/kwin/trixie_root.sh make), or not run as root"
