@@ -48,9 +48,24 @@ function reportOutputs() {
     callDBus(service, path, helper, "OutputsChanged", outputRects());
 }
 
+// KWin 6 tells of an output whose mode or scale changed only on that output, not on the workspace.
+var watchedOutputs = [];
+function watchOutputs() {
+    if (workspace.screens === undefined) return;
+    var current = workspace.screens;
+    watchedOutputs = watchedOutputs.filter(function (output) { return current.indexOf(output) >= 0; });
+    current.forEach(function (output) {
+        if (watchedOutputs.indexOf(output) >= 0) return;
+        watchedOutputs.push(output);
+        output.geometryChanged.connect(reportOutputs);
+    });
+}
+
 ["screensChanged", "numberScreensChanged", "screenResized", "virtualScreenGeometryChanged"].forEach(function (name) {
     if (workspace[name] !== undefined) workspace[name].connect(reportOutputs);
 });
+if (workspace.screensChanged !== undefined) workspace.screensChanged.connect(watchOutputs);
+watchOutputs();
 
 // The program names the keys it wants (say "F2 F3 Escape"); each becomes a global shortcut of its
 // own, so that System Settings lists it and the user may move it to another key there.

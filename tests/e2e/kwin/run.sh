@@ -80,8 +80,8 @@ run_trixie() {
     cp "$click_target" "$rootfs$inside/"
     cp "$here/lib.sh" "$here/cases.sh" "$rootfs$inside/tests/"
     # The package as a user installs it; the lists may be empty in a root made earlier.
-    if chroot "$rootfs" sh -c "DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=300 install $inside/quillmark.deb ||
-            { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get -y install $inside/quillmark.deb; }" >"$out/apt.log" 2>&1; then
+    if chroot "$rootfs" sh -c "DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=300 install --reinstall $inside/quillmark.deb ||
+            { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get -y install --reinstall $inside/quillmark.deb; }" >"$out/apt.log" 2>&1; then
         cp "$rootfs/usr/bin/kwin_wayland" "$rootfs$inside/kwin/kwin_wayland"
         # A display number free outside the root as well.
         local first=60
