@@ -177,12 +177,26 @@ kwin_part() (
     cp "$root/build/linux/backends/qt/kwin/quillmark-reporter.js" "$KW_WORK/bin/kwin/"
     KW_BIN=$KW_WORK/kwin QM_APP=$KW_WORK/bin/quillmark QDBUS=$(command -v qdbus)
     kw_start || exit 1
-    # KWin starts and ends threads all along: its CPU time from the process's own counters (which keep
-    # what ended threads used), in clock ticks; the times put on a CPU still summed over live threads.
+    # KWin starts and ends threads all along: its CPU time from a cpuacct cgroup of its own where one
+    # can be made (nanoseconds, ended threads included), else from the process's own counters (clock
+    # ticks); the times put on a CPU still summed over live threads.
+    cgroup=/sys/fs/cgroup/cpuacct/quillmark-bench-$$
+    if mkdir "$cgroup" 2>/dev/null && echo "$KW_PID" >"$cgroup/cgroup.procs" 2>/dev/null; then
+        trap 'kw_stop; rmdir "$cgroup" 2>/dev/null; rm -rf "$KW_WORK"' EXIT
+        echo "cgroup" >"$rows.kwin-clock"
+    else
+        rmdir "$cgroup" 2>/dev/null
+        cgroup=
+    fi
     sample() {
-        local tick
+        local tick cpu
         tick=$(getconf CLK_TCK)
-        printf '%d %s' "$(awk -v t="$tick" '{ printf "%d", ($14 + $15) * 1e9 / t }' /proc/"$1"/stat)" \
+        if [ "$1" = "$KW_PID" ] && [ -n "$cgroup" ]; then
+            cpu=$(cat "$cgroup/cpuacct.usage")
+        else
+            cpu=$(awk -v t="$tick" '{ printf "%d", ($14 + $15) * 1e9 / t }' /proc/"$1"/stat)
+        fi
+        printf '%d %s' "$cpu" \
             "$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $3 } END { printf "%d", n }')"
     }
     edition="KWin $("$KW_BIN/kwin_wayland" --version 2>/dev/null | awk '{ print $2 }')"
@@ -212,17 +226,32 @@ kwin_part() (
     # KWin's first motion loads and draws the pointer's image: done before anything is measured.
     for i in $(seq 1 50); do pointer_to $((300 + i * 4)) 300; done
     sleep 2
-    kwin_case "at rest, no script" still
-    kwin_case "moving, no script" moving
-    for case in rest flashing moving; do
-        new_home bench "$([ "$case" = flashing ] && echo '[TimeTenmetu]\r\nTime=0\r\n' || echo '[TimeTenmetu]\r\nTime=600\r\n')"
+    # program_start IDLE-SECONDS / program_stop : the program with its script, and without again.
+    program_start() {
+        new_home bench "[TimeTenmetu]\r\nTime=$1\r\n"
         app_start app
         wait_until 15 script_loaded || { echo "the program's script did not load" >&2; exit 1; }
         # a few moves, so that the program sees motion reported and trusts it to wake it
         for i in 1 2 3 4 5; do pointer_to $((300 + 20 * i)) 300; sleep 0.15; done
-        kwin_case "$case, with the script" "$([ "$case" = moving ] && echo moving || echo still)"
+    }
+    program_stop() {
         kill_apps
         wait_until 5 script_gone
+    }
+    kwin_case "at rest, no script" still
+    program_start 600
+    kwin_case "rest, with the script" still
+    program_stop
+    program_start 0
+    kwin_case "flashing, with the script" still
+    program_stop
+    # KWin's own work for a moving pointer varies from run to run: rounds with and without the
+    # script, one after the other.
+    for round in $(seq 1 "${QM_BENCH_KWIN_ROUNDS:-3}"); do
+        kwin_case "moving, no script, round $round" moving
+        program_start 600
+        kwin_case "moving, with the script, round $round" moving
+        program_stop
     done
     cat "$KW_WORK/report-counts" >"$rows.counts"
 )
@@ -245,7 +274,11 @@ for edition, name, sample, mem, span in rows:
     print(f"| {edition} | {name} | {(c1 - c0) / 1e6 * per_min:.0f} ms | {(n1 - n0) * per_min:.0f} | "
           f"{int(rss) / 1024:.1f} MB | {int(pss) / 1024:.1f} MB |")
 if any(row[0].startswith("KWin") for row in rows):
-    print("\nKWin's CPU time comes from its process counters (10 ms ticks); its times put on a CPU are "
+    try:
+        clock = "a cpuacct cgroup of its own (ended threads included)" if open(sys.argv[1] + ".kwin-clock").read().strip() == "cgroup" else "its process counters (10 ms ticks)"
+    except OSError:
+        clock = "its process counters (10 ms ticks)"
+    print(f"\nKWin's CPU time comes from {clock}; its times put on a CPU are "
           "summed over the threads alive at each end, so they can fall a little below 0 where it did nothing.")
 try:
     counts = open(sys.argv[1] + ".counts").read().strip()
@@ -256,4 +289,4 @@ except OSError:
     pass
 PY
 cat "$out"
-rm -f "$rows" "$rows.counts"
+rm -f "$rows" "$rows.counts" "$rows.kwin-clock"

@@ -23,15 +23,20 @@ function reportPointer() {
     return true;
 }
 
-gap.timeout.connect(function () {
-    if (reportPointer()) gap.start();
-});
-
-workspace.cursorPosChanged.connect(function () {
-    if (gap.active) return;
+// While the gap runs the script is not called for each motion event (a 1000 Hz mouse sends a
+// thousand a second): it listens again only once the pointer has stopped.
+function pointerMoved() {
+    workspace.cursorPosChanged.disconnect(pointerMoved);
     reportPointer();
     gap.start();
+}
+
+gap.timeout.connect(function () {
+    if (reportPointer()) gap.start();
+    else workspace.cursorPosChanged.connect(pointerMoved);
 });
+
+workspace.cursorPosChanged.connect(pointerMoved);
 
 // The outputs as "x y width height" per output, ";" between them, in KWin's logical pixels.
 function outputRects() {
