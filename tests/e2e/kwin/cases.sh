@@ -40,6 +40,62 @@ check "after Return it ends with exit code 0 (got '${rc:-still running}')" [ "${
 check "the first copy's script is still loaded, once" [ "$(script_count)" = 1 ]
 check "the first copy runs on" app_running logon
 
+# The tray icon and its menu through a StatusNotifierItem host, as a panel on the desktop shows them:
+# the panel draws the menu that the program exports; a click on an item reaches the program.
+case_begin tray_menu
+# The first copy started with no host on the bus: it ends, and a copy started with the panel there
+# takes its place until the case is over.
+kill "$(app_pid logon)" 2>/dev/null
+rm -f "$KW_WORK/logon.pid"
+wait_until 10 bash -c "! '$QDBUS' | grep -qx ' *org.example.quillmark'"
+# No idle flash: the marker would show beside the pointer that rests on the icon.
+new_home tray '[TimeTenmetu]\r\nEnable=0\r\n'
+if panel_start "$HOME"; then
+    app_start tray
+    wait_until 15 script_loaded
+    check "the program's item is registered with the panel's watcher" wait_until 10 tray_item
+    read -r item item_path <<<"$(tray_item)"
+    check "the item is the program's own (its bus name belongs to the program)" \
+        [ "$(bus_owner_pid "${item:-none}")" = "$(app_pid tray)" ]
+    check "the panel shows its icon (the red of its ring in the panel)" wait_until 10 tray_icon_centre
+    menu=$(tray_open_menu)
+    check "a right click on the icon opens a menu that the panel draws (a popup menu window of the panel's)" \
+        [ -n "$menu" ]
+    sleep 0.5
+    check "the program opens no menu of its own" not program_menu tray
+    check "the drawn menu shows the program's items: one row each, the tick on the F2 item's only" \
+        menu_shows_layout "$menu" "$item" "$item_path"
+    at=$(menu_item_at "$menu" "$item" "$item_path" 設定画面を開く)
+    # shellcheck disable=SC2086
+    [ -n "$at" ] && click_at $at
+    check "a click on 設定画面を開く(S) opens the settings dialog" wait_until 5 window_shown 'クイルマークの設定'
+    check "and the menu closes" wait_until 3 not panel_menu
+    dialog=$(window_shown 'クイルマークの設定')
+    [ -n "$dialog" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+    key alt+F4
+    check "Alt+F4 closes the unchanged dialog" wait_until 5 not window_shown 'クイルマークの設定'
+    check "the program runs on" app_running tray
+    menu=$(tray_open_menu)
+    at=$(menu_item_at "$menu" "$item" "$item_path" 終了)
+    # shellcheck disable=SC2086
+    [ -n "$at" ] && click_at $at
+    rc=$(app_exit_code tray 10)
+    check "a click on 終了(E) in the menu opened again ends the program with exit code 0 (got '${rc:-still running}')" \
+        [ "${rc:-x}" = 0 ]
+    check "its KWin script is unloaded" [ "$(script_count)" = 0 ]
+    check "its item leaves the watcher" wait_until 5 not tray_item
+    check "its icon leaves the panel" wait_until 5 not tray_icon_centre
+else
+    fail "XFCE's panel starts on Xwayland and registers as a StatusNotifierItem host" \
+        "$(tail -n 20 "$KW_WORK/panel.log" "$KW_WORK/xfconfd.log" 2>&1)"
+fi
+panel_stop
+kill_apps
+# The first copy again, started as at logon.
+export HOME=$KW_WORK/homes/logon
+app_start logon --autostart
+wait_until 15 script_loaded
+
 # The keys come as KWin global shortcuts; each press reaches the program, which writes the setting.
 case_begin measuring_keys
 pointer_to 300 300

@@ -1,7 +1,7 @@
 # Helpers for the end-to-end cases of the Linux edition on a Plasma Wayland session: KWin runs nested
 # in Xvfb (QPainter compositing, no GPU) with its own session bus and Xwayland, and the program runs
-# as on a Plasma login. Self-contained (bash, Xvfb, xdotool, xwd, ImageMagick, dbus-daemon, qdbus), so
-# that the same cases run on this machine's KWin and inside the Debian 13 root.
+# as on a Plasma login. Self-contained (bash, Xvfb, xdotool, xwd, ImageMagick, dbus-daemon, qdbus,
+# dbus-send, xfce4-panel), so that the same cases run on this machine's KWin and inside the Debian 13 root.
 #
 # Environment: KW_BIN the folder of a kwin_wayland without file capabilities, KW_WORK a work folder,
 # QM_APP the program, KW_CLICK_TARGET a full-screen Wayland window that prints where it is clicked,
@@ -133,6 +133,7 @@ kw_stop_kwin() {
 }
 
 kw_stop() {
+    panel_stop
     kill_apps
     kw_stop_kwin
     kill "$KW_BUS_PID" "$KW_XVFB_PID" 2>/dev/null  # the monitor ends with the bus
@@ -238,3 +239,192 @@ flashes_at() {
 colour_is() { [ "$(colour_at "$1" "$2")" = "$3" ]; }
 flash_colour_at() { colour_at "$1" "$2" "${3:-1}" | grep -qxE '#FF0000|#008000|#0000FF'; }
 dark_at() { [ "$(colour_at "$1" "$2" "${3:-1}")" = "#000000" ]; }
+
+# ---- A panel with a StatusNotifierItem host, as on a person's desktop. Nested KWin runs no
+# plasmashell: XFCE's panel, with only its notification area (a host that draws the items' menus
+# itself), stands in for it on Xwayland.
+
+bus_name_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+# bus_property SERVICE PATH INTERFACE NAME : dbus-send's print of the property's value.
+bus_property() {
+    dbus-send --session --print-reply --dest="$1" "$2" org.freedesktop.DBus.Properties.Get "string:$3" "string:$4"
+}
+host_registered() {
+    bus_property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+        IsStatusNotifierHostRegistered 2>/dev/null | grep -q 'boolean true'
+}
+
+# panel_start HOME : the panel, with its settings in HOME, read through a settings daemon (xfconfd) of
+# its own; true once the panel is registered as a host. Qt looks for a host when the program starts:
+# the panel comes first, as at a login.
+panel_start() {
+    local home=$1 channel=$1/.config/xfce4/xfconf/xfce-perchannel-xml xfconfd
+    mkdir -p "$channel"
+    # One panel along the top, 32 pixels high, holding only the notification area.
+    cat >"$channel/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+    # Started here: the bus would start it in the bus's own home.
+    xfconfd=$(sed -n 's/^Exec=//p' /usr/share/dbus-1/services/org.xfce.Xfconf.service)
+    HOME=$home XDG_CONFIG_HOME=$home/.config "$xfconfd" >"$KW_WORK/xfconfd.log" 2>&1 &
+    echo $! >"$KW_WORK/xfconfd.id"
+    wait_until 5 bus_name_owned org.xfce.Xfconf || return 1
+    # On Xwayland, as Debian 12's panel can only be (Debian 13's could also take Wayland); in a session
+    # of its own, which its plugins' processes share, to be ended with it.
+    env -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY="$KW_XW" GDK_BACKEND=x11 \
+        NO_AT_BRIDGE=1 setsid xfce4-panel >"$KW_WORK/panel.log" 2>&1 &
+    echo $! >"$KW_WORK/panel.id"
+    wait_until 15 host_registered
+}
+
+panel_stop() {
+    [ -s "$KW_WORK/panel.id" ] && kill -- -"$(cat "$KW_WORK/panel.id")" 2>/dev/null
+    [ -s "$KW_WORK/xfconfd.id" ] && kill "$(cat "$KW_WORK/xfconfd.id")" 2>/dev/null
+    rm -f "$KW_WORK/panel.id" "$KW_WORK/xfconfd.id"
+    wait_until 5 not bus_name_owned org.kde.StatusNotifierWatcher
+}
+
+# tray_item : "SERVICE PATH" of the first item registered with the panel's watcher.
+tray_item() {
+    local item
+    item=$(bus_property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+        RegisteredStatusNotifierItems 2>/dev/null | grep -oE '"[^"]+"' | tr -d '"' | head -1)
+    [ -n "$item" ] || return 1
+    case "$item" in
+        */*) echo "${item%%/*} /${item#*/}" ;;
+        *) echo "$item /StatusNotifierItem" ;;
+    esac
+}
+bus_owner_pid() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID \
+        "string:$1" 2>/dev/null | awk '/uint32/ { print $2 }'
+}
+
+# tray_menu_layout SERVICE PATH : the menu the item exports (dbusmenu), one line per item that is no
+# separator, top to bottom: "CHECKED LABEL", CHECKED 1 for a ticked item.
+tray_menu_layout() {
+    local menu
+    menu=$(bus_property "$1" "$2" org.kde.StatusNotifierItem Menu | grep -oE '"/[^"]*"' | tr -d '"')
+    [ -n "$menu" ] || return 1
+    dbus-send --session --print-reply --dest="$1" "$menu" com.canonical.dbusmenu.GetLayout int32:0 int32:-1 \
+        array:string:label,type,toggle-state | awk '
+        function item_done() { if (id != "" && id != 0 && !separator && label != "") print ticked, label }
+        /^ *int32 [0-9]+$/ { item_done(); id = $2; label = ""; separator = 0; ticked = 0; next }
+        property == "label" { label = $0; sub(/^[^"]*"/, "", label); sub(/"$/, "", label) }
+        property == "type" && /"separator"/ { separator = 1 }
+        property == "toggle-state" && / 1$/ { ticked = 1 }
+        { property = "" }
+        /^ *string "(label|type|toggle-state)"$/ { property = $2; gsub(/"/, "", property) }
+        END { item_done() }'
+}
+
+# The program's icon is drawn by the panel: found in the panel's band of KWin's output by the red of its
+# outer ring (no other red there). Prints its centre.
+tray_icon_centre() {
+    DISPLAY=$KW_X xwd -silent -id "$(output_windows | head -1)" |
+        convert xwd:- -crop "${KW_SIZE%x*}x40+0+0" +repage -depth 8 txt:- 2>/dev/null | awk -F'[,:() ]+' '
+        NR > 1 && $3 >= 200 && $4 <= 60 && $5 <= 60 { n++; sx += $1; sy += $2 }
+        END { if (n < 10) exit 1; print int(sx / n), int(sy / n) }'
+}
+
+# popup_menus : "WINDOW PID" of each popup menu shown on Xwayland.
+popup_menus() {
+    local w props
+    for w in $(DISPLAY=$KW_XW xdotool search --onlyvisible --name '' 2>/dev/null); do
+        props=$(DISPLAY=$KW_XW xprop -id "$w" _NET_WM_WINDOW_TYPE _NET_WM_PID 2>/dev/null)
+        echo "$props" | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU &&
+            echo "$w $(echo "$props" | awk '/_NET_WM_PID/ { print $NF }')"
+    done
+}
+# panel_menu : the popup menu that the panel (one of its processes) shows.
+panel_menu() {
+    local w pid
+    while read -r w pid; do
+        [ "$(ps -o sid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$(cat "$KW_WORK/panel.id" 2>/dev/null)" ] &&
+            { echo "$w"; return 0; }
+    done < <(popup_menus)
+    return 1
+}
+
+# program_menu NAME : a popup menu that the program shows itself.
+program_menu() { popup_menus | awk -v pid="$(app_pid "$1")" '$2 == pid { found = 1; print } END { exit !found }'; }
+
+# tray_open_menu : a right click on the icon in the panel; prints the menu the panel then shows.
+tray_open_menu() {
+    local c
+    c=$(tray_icon_centre) || return 1
+    # shellcheck disable=SC2086
+    pointer_to $c && sleep 0.3 && DISPLAY=$KW_X xdotool click 3 && wait_until 5 panel_menu >/dev/null && panel_menu
+}
+
+# menu_rows MENU : one line per item of the drawn menu, top to bottom, separators left out: "X Y TICKED",
+# its middle and 1 for a tick. Read from KWin's output inside the menu's body (GTK draws a shadow
+# around it inside the window: _GTK_FRAME_EXTENTS): a band of rows with dark pixels in the text column
+# is an item, dark pixels left of it a tick.
+menu_rows() {
+    local x y w h left right top bottom
+    read -r x y w h <<<"$(DISPLAY=$KW_XW xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')"
+    read -r left right top bottom <<<"$(DISPLAY=$KW_XW xprop -id "$1" _GTK_FRAME_EXTENTS | grep -oE '[0-9]+(, [0-9]+){3}' | tr -d ,)"
+    x=$((x + ${left:-0})) y=$((y + ${top:-0})) w=$((w - ${left:-0} - ${right:-0})) h=$((h - ${top:-0} - ${bottom:-0}))
+    DISPLAY=$KW_X xwd -silent -id "$(output_windows | head -1)" |
+        convert xwd:- -crop "${w}x${h}+$x+$y" +repage -colorspace Gray -threshold 45% txt:- 2>/dev/null |
+        awk -F'[,: ]+' -v x="$x" -v y="$y" -v w="$w" -v textx=26 '
+        NR > 1 && /#000000/ { if ($1 >= textx && $1 < w - 8) text[$2] = 1; else if ($1 >= 4 && $1 < textx) tick[$2] = 1 }
+        END {
+            for (r = 0; r <= 2000; r++) {
+                if (r in text) { if (!inband) { inband = 1; top = r; ticked = 0 } if (r in tick) ticked = 1 }
+                else if (inband) { print x + int(w / 2), y + int((top + r - 1) / 2), ticked; inband = 0 }
+            }
+        }'
+}
+
+# menu_shows_layout MENU SERVICE PATH : the drawn menu has the exported menu's items, ticks where it
+# has them.
+menu_shows_layout() {
+    local drawn exported
+    drawn=$(menu_rows "$1" | awk '{ printf "%s", $3 }')
+    exported=$(tray_menu_layout "$2" "$3" | awk '{ printf "%s", $1 }')
+    [ -n "$drawn" ] && [ "$drawn" = "$exported" ] && return 0
+    echo "drawn rows (ticks): $drawn; exported items (ticks): $exported"
+    tray_menu_layout "$2" "$3"
+    return 1
+}
+
+# menu_item_at MENU SERVICE PATH TEXT : where the drawn menu shows the exported item whose label holds
+# TEXT: "X Y".
+menu_item_at() {
+    local index
+    index=$(tray_menu_layout "$2" "$3" | grep -nF "$4" | head -1 | cut -d: -f1)
+    [ -n "$index" ] && menu_rows "$1" | sed -n "${index}p" | awk '{ print $1, $2 }' | grep .
+}
+
+# click_at X Y : the pointer there, then a left click, as a hand does it.
+click_at() { pointer_to "$1" "$2" && sleep 0.3 && DISPLAY=$KW_X xdotool click 1; }
+
+# window_shown TITLE : a window of that title is mapped on Xwayland.
+window_shown() { DISPLAY=$KW_XW xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+
+# not COMMAND... : true when the command fails (for wait_until and check).
+not() { ! "$@"; }

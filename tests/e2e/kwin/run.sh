@@ -33,7 +33,7 @@ need() {
 click_target=$root/build/linux/tests/e2e/wayland/quillmark_click_target
 
 run_host() {
-    need kwin_wayland Xwayland qdbus xev
+    need kwin_wayland Xwayland qdbus xev dbus-send xfce4-panel
     local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
     [ -x "$exe" ] || say_failed "the Linux build is missing ($exe)"
     [ -x "$click_target" ] || say_failed "the linux build's click target is missing ($click_target)"

@@ -4,10 +4,12 @@
 #   bash tests/e2e/kwin/trixie_root.sh mount    mount /proc, /dev, /sys and a /tmp of its own into it
 #   bash tests/e2e/kwin/trixie_root.sh umount   take those mounts away again
 # The root lives outside the checkout (QM_TRIXIE_ROOT, default /var/tmp/quillmark-trixie-root) so that
-# a clean checkout reuses it; a file "ready" in it says that every package is in. Needs root.
+# a clean checkout reuses it; a file "ready" in it names the packages that are in, and a root whose list
+# differs from the one here gets them installed. Needs root.
 set -uo pipefail
 ROOT=${QM_TRIXIE_ROOT:-/var/tmp/quillmark-trixie-root}
-PACKAGES="kwin-wayland qdbus-qt6 xwayland"
+# xfce4-panel and xfconf: a panel with a StatusNotifierItem host for the tray cases.
+PACKAGES="kwin-wayland qdbus-qt6 xwayland xfce4-panel xfconf"
 BASE="xvfb,xdotool,x11-apps,x11-utils,imagemagick,dbus,dbus-daemon,procps,locales,ca-certificates"
 
 mirror() {
@@ -48,7 +50,7 @@ do_umount() {
 }
 
 do_make() {
-    [ -f "$ROOT/ready" ] && return 0
+    [ "$(cat "$ROOT/ready" 2>/dev/null)" = "$PACKAGES" ] && return 0
     command -v mmdebstrap >/dev/null || { echo "mmdebstrap is missing (scripts/setup-debian.sh installs it)"; return 1; }
     if [ ! -x "$ROOT/usr/bin/apt-get" ]; then
         rm -rf "$ROOT"
@@ -58,7 +60,7 @@ do_make() {
     local status=0
     chroot "$ROOT" sh -c "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $PACKAGES" || status=1
     do_umount
-    [ "$status" = 0 ] && touch "$ROOT/ready"
+    [ "$status" = 0 ] && echo "$PACKAGES" >"$ROOT/ready"
     return "$status"
 }
 
