@@ -71,7 +71,7 @@ run_trixie() {
     # One run in the root at a time: another run's unmount would end this one's processes.
     exec 9>"$rootfs.lock"
     flock 9
-    bash "$here/trixie_root.sh" make >"$out/root.log" 2>&1 || { tail -n 20 "$out/root.log"; say_failed "making the Debian 13 root"; }
+    QM_TRIXIE_LOCK_HELD=1 bash "$here/trixie_root.sh" make >"$out/root.log" 2>&1 || { tail -n 20 "$out/root.log"; say_failed "making the Debian 13 root"; }
     bash "$here/trixie_root.sh" mount || say_failed "mounting into the Debian 13 root"
     local status=1
     local inside=/tmp/quillmark-e2e-kwin

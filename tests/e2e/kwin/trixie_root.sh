@@ -51,6 +51,12 @@ do_umount() {
 
 do_make() {
     [ "$(cat "$ROOT/ready" 2>/dev/null)" = "$PACKAGES" ] && return 0
+    # Its unmount ends whatever runs in the root: one user at a time (a caller that holds the lock
+    # already says so).
+    if [ -z "${QM_TRIXIE_LOCK_HELD:-}" ]; then
+        exec 9>"$ROOT.lock"
+        flock 9
+    fi
     command -v mmdebstrap >/dev/null || { echo "mmdebstrap is missing (scripts/setup-debian.sh installs it)"; return 1; }
     if [ ! -x "$ROOT/usr/bin/apt-get" ]; then
         rm -rf "$ROOT"
