@@ -263,9 +263,13 @@ run_app_bg() {
     rm -f "$E2E_DIR/pids/$name" "$E2E_DIR/pids/$name.rc"
     (
         _e2e_launch "$@" >"$E2E_DIR/logs/$name.out" 2>&1 &
-        echo $! >"$E2E_DIR/pids/$name.tmp" && mv "$E2E_DIR/pids/$name.tmp" "$E2E_DIR/pids/$name"
-        wait $!
-        echo $? >"$E2E_DIR/pids/$name.rc.tmp" && mv "$E2E_DIR/pids/$name.rc.tmp" "$E2E_DIR/pids/$name.rc"
+        pid=$!
+        echo $pid >"$E2E_DIR/pids/$name.tmp" && mv "$E2E_DIR/pids/$name.tmp" "$E2E_DIR/pids/$name"
+        wait $pid
+        status=$?
+        # A run killed and started again under the same name must not hand its status to the new one.
+        [ "$(cat "$E2E_DIR/pids/$name" 2>/dev/null)" = "$pid" ] || exit 0
+        echo $status >"$E2E_DIR/pids/$name.rc.$pid" && mv "$E2E_DIR/pids/$name.rc.$pid" "$E2E_DIR/pids/$name.rc"
     ) &
     for i in $(seq 1 100); do
         [ -s "$E2E_DIR/pids/$name" ] && return 0
@@ -305,7 +309,7 @@ kill_apps() {
     local f pid
     for f in "$E2E_DIR"/pids/*; do
         [ -e "$f" ] || continue
-        case "$(basename "$f")" in xvfb | openbox | trayer | *.rc | *.tmp) continue ;; esac
+        case "$(basename "$f")" in xvfb | openbox | trayer | *.rc | *.rc.* | *.tmp) continue ;; esac
         if [ ! -e "$f.rc" ]; then
             pid=$(cat "$f")
             [ -n "$pid" ] && kill "$pid" 2>/dev/null

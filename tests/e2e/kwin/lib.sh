@@ -169,9 +169,12 @@ launch() {
     rm -f "$KW_WORK/$name.rc"
     (
         "$@" >"$KW_WORK/$name.out" 2>&1 &
-        echo $! >"$KW_WORK/$name.pid"
-        wait $!
-        echo $? >"$KW_WORK/$name.rc"
+        pid=$!
+        echo $pid >"$KW_WORK/$name.pid"
+        wait $pid
+        status=$?
+        # A run killed and started again under the same name must not hand its status to the new one.
+        [ "$(cat "$KW_WORK/$name.pid" 2>/dev/null)" = "$pid" ] && echo $status >"$KW_WORK/$name.rc"
     ) &
     wait_until 5 test -s "$KW_WORK/$name.pid"
 }
