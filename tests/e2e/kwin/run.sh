@@ -29,6 +29,10 @@ need() {
     done
 }
 
+# A plain Wayland window of the Linux build, put in front of the keys (tests/e2e/wayland); the same file
+# runs in the Debian 13 root.
+wayland_window() { echo "$root/build/linux/tests/e2e/wayland/quillmark_click_target"; }
+
 run_host() {
     need kwin_wayland Xwayland qdbus xev
     local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
@@ -42,8 +46,9 @@ run_host() {
     # A copy, so that a rebuild during the run cannot pull the program away; its script beside it.
     cp "$exe" "$work/bin/quillmark" && cp "$(dirname "$exe")/kwin/quillmark-reporter.js" "$work/bin/kwin/" ||
         say_failed "copying the program and its KWin script"
+    cp "$(wayland_window)" "$work/bin/" 2>/dev/null
     KW_BIN=$work/kwin KW_WORK=$work QM_APP=$work/bin/quillmark QDBUS=$(command -v qdbus) \
-        bash "$here/cases.sh" 2>&1 | tee "$out/cases.log"
+        QM_WAYLAND_WINDOW=$work/bin/quillmark_click_target bash "$here/cases.sh" 2>&1 | tee "$out/cases.log"
     local status=${PIPESTATUS[0]}
     cp "$work"/*.log "$work"/*.out "$out/" 2>/dev/null
     [ "${QM_E2E_KEEP:-0}" = 1 ] && echo "e2e: work folder kept: $work" || rm -rf "$work"
@@ -69,6 +74,7 @@ run_trixie() {
     mkdir -p "$rootfs$inside/kwin" "$rootfs$inside/tests"
     cp "$deb" "$rootfs$inside/quillmark.deb"
     cp "$here/lib.sh" "$here/cases.sh" "$rootfs$inside/tests/"
+    cp "$(wayland_window)" "$rootfs$inside/" 2>/dev/null
     # The package as a user installs it; the lists may be empty in a root made earlier.
     if chroot "$rootfs" sh -c "DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=300 install $inside/quillmark.deb ||
             { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get -y install $inside/quillmark.deb; }" >"$out/apt.log" 2>&1; then
@@ -78,6 +84,7 @@ run_trixie() {
         while [ -e "/tmp/.X$first-lock" ] || [ -e "/tmp/.X11-unix/X$first" ]; do first=$((first + 1)); done
         chroot "$rootfs" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/root TERM=dumb KW_DISPLAY="$first" \
             KW_BIN=$inside/kwin KW_WORK=$inside QM_APP=/usr/bin/quillmark QDBUS=/usr/bin/qdbus6 \
+            QM_WAYLAND_WINDOW=$inside/quillmark_click_target \
             bash "$inside/tests/cases.sh" 2>&1 | tee "$out/cases.log"
         status=${PIPESTATUS[0]}
         cp "$rootfs$inside"/*.log "$rootfs$inside"/*.out "$out/" 2>/dev/null
