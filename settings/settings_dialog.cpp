@@ -88,11 +88,12 @@ void SettingsDialog::PlaceIdleTimeBelowPrompt() {
 
 void SettingsDialog::FormCreate() {
     Unchanged = true;
-    LblKeysReserved.SetVisible(App().System().TakesKeysFromOtherPrograms());
 }
 
 void SettingsDialog::FormShow() {
     platform::Platform& system = App().System();
+    // Asked at every showing: whether the keys are taken can change while the program runs.
+    LblKeysReserved.SetVisible(system.TakesKeysFromOtherPrograms());
     const std::string& dataDir = mainForm->DataDir;
     if (settings::SettingsFilePresent(system, dataDir)) {
         using namespace settings;

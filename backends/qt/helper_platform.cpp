@@ -18,7 +18,10 @@ HelperPlatform::HelperPlatform(_XDisplay* display, std::string sessionName, cons
                                HelperReports& reports, std::function<void()> keysChanged)
     : QtPlatform(display, std::move(sessionName), sessionBus),
       reports_(reports),
-      keysChanged_(std::move(keysChanged)) {}
+      keysChanged_(std::move(keysChanged)),
+      kwinSettings_([this](bool reach) { SetKeysReachXwayland(reach); }) {
+    keysReachXwayland_ = kwinSettings_.KeysReachXwayland();
+}
 
 // Until the helper first reports, the pointer cannot be read.
 platform::PointerReading HelperPlatform::ReadPointer() {
@@ -31,23 +34,38 @@ platform::PointerReading HelperPlatform::ReadPointer() {
     return reading;
 }
 
-// A compositor hands over presses, never whether a key is held.
-bool HelperPlatform::KeyDown(platform::Key /*key*/) {
-    return false;
+// A compositor hands over presses, never whether a key is held; X11 tells both.
+bool HelperPlatform::KeyDown(platform::Key key) {
+    return keysReachXwayland_ && QtPlatform::KeyDown(key);
 }
 
+// Both ways are emptied at every poll, so that a switch between them brings no press from long ago.
 platform::KeySet HelperPlatform::TakeKeyPresses() {
-    return reports_.TakePresses();
+    const platform::KeySet seenByX11 = QtPlatform::TakeKeyPresses();
+    const platform::KeySet reported = reports_.TakePresses();
+    return keysReachXwayland_ ? seenByX11 : reported;
 }
 
 void HelperPlatform::UseKeys(platform::KeySet keys) {
-    if (keysTold_ && keys == reports_.Wanted()) return;
+    keysInUse_ = keys;
+    TellHelperKeys();
+}
+
+// The helper is loaded at the first UseKeys; a change before it has nothing to tell.
+void HelperPlatform::SetKeysReachXwayland(bool reach) {
+    keysReachXwayland_ = reach;
+    if (keysTold_) TellHelperKeys();
+}
+
+void HelperPlatform::TellHelperKeys() {
+    const platform::KeySet taken = keysReachXwayland_ ? platform::KeySet{} : keysInUse_;
+    if (keysTold_ && taken == reports_.Wanted()) return;
     keysTold_ = true;
-    reports_.SetWanted(keys);
+    reports_.SetWanted(taken);
     if (keysChanged_) keysChanged_();
 }
 
-// Presses and the pointer's showing and hiding come as reports, which wake the loop.
+// Presses (reported, or seen by X11) and the pointer's showing and hiding wake the loop.
 platform::Platform::RestWakeups HelperPlatform::WakesAtRest() {
     return {true, true};
 }
@@ -61,7 +79,7 @@ bool HelperPlatform::TakePointerMotionReported() {
 }
 
 bool HelperPlatform::RestInputWaiting() {
-    return reports_.InputWaiting();
+    return reports_.InputWaiting() || (keysReachXwayland_ && KeyPressWaiting());
 }
 
 // The outputs as the compositor reports them, in the pointer's own coordinates; before the first

@@ -62,6 +62,8 @@ class QtPlatform : public platform::PosixFilesPlatform {
 
   protected:
     platform::PointerState CursorState();
+    // Whether a press of the program's keys seen by X11 waits for the next poll.
+    bool KeyPressWaiting() { return events_.PressWaiting(); }
 
   private:
     X11Session x11_;

@@ -72,6 +72,11 @@ bool X11Events::InputWaiting() {
     return pressed_ != 0 || motion_ || cursorChanged_;
 }
 
+bool X11Events::PressWaiting() {
+    TakeQueued();
+    return pressed_ != 0;
+}
+
 X11Events::~X11Events() {
     if (display_) XCloseDisplay(display_);
 }

@@ -52,6 +52,8 @@ class X11Events {
     bool TakeMotion();
     // Whether a press, motion or a change of the pointer's image came that the next poll takes in.
     bool InputWaiting();
+    // Whether a press came that the next poll takes in.
+    bool PressWaiting();
     // The X screen saver (MIT-SCREEN-SAVER): on now, and told at once when it goes on or off.
     bool ScreenSaverOn() const { return screenSaverOn_; }
     void OnScreenSaverChanged(std::function<void(bool on)> changed) {

@@ -56,6 +56,20 @@ TEST_F(DialogTest, TheKeysReservedLineShowsOnlyWhereTheSystemTakesTheKeys) {
     }
 }
 
+// The system may stop or start taking the keys while the program runs: each showing tells how it is.
+TEST_F(DialogTest, TheKeysReservedLineFollowsTheSystemAtEveryShowing) {
+    system.takesKeys = true;
+    Start();
+    for (const bool takes : {true, false, true}) {
+        SCOPED_TRACE(takes);
+        system.takesKeys = takes;
+        OpenDialog();
+        EXPECT_TRUE(settingsDialog->Visible());
+        EXPECT_EQ(settingsDialog->LblKeysReserved.Visible(), takes);
+        UserClose();
+    }
+}
+
 TEST_F(DialogTest, StoredValuesAreShownClampedWithoutMarkingAChange) {
     struct Case {
         const char* file;

@@ -132,6 +132,57 @@ key Escape
 check "with measuring off again it does" wait_until 3 bash -c "[ \$(grep -c KeyPress '$KW_WORK/xev.log') -gt $before ]"
 kill "$xev_pid" 2>/dev/null
 
+# KWin's Legacy X11 App Support set to All: KWin gives every key typed in a Wayland program to the X11
+# programs too, and the program reads its keys on Xwayland as on X11, taking none from anyone. Set back
+# to None while the program runs, it takes them again. The program reads KWin's own settings file.
+case_begin keys_through_xwayland
+kill_apps
+wait_until 5 bash -c "! '$QDBUS' | grep -qx ' *org.example.quillmark'"
+set_xwayland_eavesdrops All
+new_home xwayland
+XDG_CONFIG_HOME=$(dirname "$(kwinrc)") app_start xwayland
+wait_until 15 script_loaded
+# The presses of F2 that the window in front printed (F2 is the evdev key 60).
+wayland_f2() { grep -c '^key 60$' "$KW_WORK/wayland-window.log"; }
+xev_f2() { grep -A2 KeyPress "$KW_WORK/xev.log" | grep -c 'keysym 0x[0-9a-f]*, F2)'; }
+# f2_flashes X Y : F2 with the pointer resting there flashes the marker beside it.
+f2_flashes() {
+    pointer_to "$1" "$2"
+    sleep 1
+    key F2
+    wait_until 3 flash_colour_at $(($1 + 35)) $(($2 + 35))
+}
+wayland_pid=
+if [ -x "${KW_CLICK_TARGET:-}" ]; then
+    (exec "$KW_CLICK_TARGET" >"$KW_WORK/wayland-window.log" 2>&1) &
+    wayland_pid=$!
+    wait_until 5 grep -q '^shown' "$KW_WORK/wayland-window.log"
+    sleep 1
+    check "with All and a Wayland window in front, F2 flashes the marker" f2_flashes 300 200
+    check "and the Wayland window gets F2 as well" [ "$(wayland_f2)" = 1 ]
+else
+    fail "a plain Wayland window to put in front (KW_CLICK_TARGET is '${KW_CLICK_TARGET:-}')"
+fi
+(DISPLAY=$KW_XW exec xev -event keyboard >"$KW_WORK/xev.log" 2>&1) &
+xev_pid=$!
+sleep 2
+check "with All and an X11 program in front, F2 flashes the marker" f2_flashes 800 200
+check "and the X11 program gets F2 as well" wait_until 2 [ "$(xev_f2)" = 1 ]
+set_xwayland_eavesdrops None
+sleep 2
+before=$(xev_f2)
+check "set back to None while it runs: F2 flashes the marker" f2_flashes 300 500
+check "but no longer reaches the X11 program in front" [ "$(xev_f2)" = "$before" ]
+kill "$xev_pid" 2>/dev/null
+if [ -n "$wayland_pid" ]; then
+    sleep 1
+    before=$(wayland_f2)
+    check "with None and the Wayland window in front again, F2 flashes the marker" f2_flashes 800 500
+    check "and the Wayland window gets no F2 now" [ "$(wayland_f2)" = "$before" ]
+    kill "$wayland_pid" 2>/dev/null
+fi
+pointer_to 300 300
+
 # F2 while the pointer rests: the marker flashes 10 pixels right of and below the pointer; a one-pixel
 # move ends the flash.
 case_begin key_flash

@@ -4,8 +4,8 @@
 # dbus-send, xfce4-panel), so that the same cases run on this machine's KWin and inside the Debian 13 root.
 #
 # Environment: KW_BIN the folder of a kwin_wayland without file capabilities, KW_WORK a work folder,
-# QM_APP the program, KW_CLICK_TARGET a full-screen Wayland window that prints where it is clicked,
-# KW_DISPLAY the first X display number to try, QDBUS the qdbus to use.
+# QM_APP the program, KW_CLICK_TARGET a full-screen Wayland window that prints where it is clicked and
+# the keys it gets, KW_DISPLAY the first X display number to try, QDBUS the qdbus to use.
 
 KW_PASSED=0
 KW_FAILED=0
@@ -201,6 +201,20 @@ kill_apps() {
         rm -f "$f"
     done
     sleep 0.3
+}
+
+# KWin's own settings, in the home it runs with.
+kwinrc() { echo "$KW_WORK/kwin-home/.config/kwinrc"; }
+# set_xwayland_eavesdrops VALUE : KWin's Legacy X11 App Support set while KWin runs: a new kwinrc
+# renamed over the old one (as KDE's settings are saved), then KWin told to reload its settings, which it
+# does not do on a change of the file alone.
+set_xwayland_eavesdrops() {
+    local file
+    file=$(kwinrc)
+    mkdir -p "$(dirname "$file")"
+    { grep -v '^XwaylandEavesdrops=' "$file" 2>/dev/null; printf '[Xwayland]\nXwaylandEavesdrops=%s\n' "$1"; } >"$file.new"
+    mv "$file.new" "$file"
+    dbus-send --session --type=signal /KWin org.kde.KWin.reloadConfig
 }
 
 script_loaded() {

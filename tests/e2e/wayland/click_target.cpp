@@ -1,7 +1,9 @@
 // A plain Wayland window for the layer-shell marker's end-to-end cases: full-screen, filled with one
 // grey, it prints "press X Y" (surface coordinates) for every pointer button pressed on it, and
 // "shown" once it is first drawn. It is what lies beneath the marker: its grey must show around the
-// marker's ellipse, and a click on the marker must reach it.
+// marker's ellipse, and a click on the marker must reach it. Holding the keyboard focus, it prints
+// "key N" (the evdev key code) for every key pressed while it has it: a key the compositor gave to
+// another program instead never shows here.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -127,6 +129,21 @@ const wl_pointer_listener kPointer = {
     .axis_value120 = nullptr,
 };
 
+const wl_keyboard_listener kKeyboard = {
+    .keymap = [](void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); },
+    .enter = [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
+    .leave = [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
+    .key =
+        [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
+            if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+            std::printf("key %u\n", key);
+            std::fflush(stdout);
+        },
+    .modifiers = [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                    std::uint32_t) {},
+    .repeat_info = nullptr,  // newer than the version bound
+};
+
 }  // namespace
 
 int main() {
@@ -146,6 +163,8 @@ int main() {
     xdg_wm_base_add_listener(target.wmBase, &kWmBase, nullptr);
     wl_pointer* pointer = wl_seat_get_pointer(target.seat);
     wl_pointer_add_listener(pointer, &kPointer, &target);
+    wl_keyboard* keyboard = wl_seat_get_keyboard(target.seat);
+    wl_keyboard_add_listener(keyboard, &kKeyboard, nullptr);
     target.surface = wl_compositor_create_surface(target.compositor);
     xdg_surface* xdgSurface = xdg_wm_base_get_xdg_surface(target.wmBase, target.surface);
     xdg_surface_add_listener(xdgSurface, &kXdgSurface, &target);
