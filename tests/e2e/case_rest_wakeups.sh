@@ -33,8 +33,9 @@ check "F3 after a long rest switches measuring on" wait_settings UseMoveLength E
 check "and the label shows beside the resting pointer" yellow_label_at 421 340
 
 kill_apps
-# The program runs on inside the desktop after its launcher ended: end the whole Wine session.
-"$E2E_WINE64" wineboot -e >/dev/null 2>&1 || true
+# The program runs on inside the desktop after its launcher ended: end the whole Wine session, and
+# wait until its server has gone (a desktop started while it still ends may never show).
+stop_prefix
 write_settings '[TimeTenmetu]\r\nTime=2\r\n'
 require "starts again with Time=2" start_in_desktop
 move_in_steps 380 300

@@ -3,6 +3,7 @@
 # names the desktops it works on, and ends with exit code 2; also when the desktop calls itself KDE but
 # KWin is not on the session bus. Prints PASS/FAIL lines and "N passed, M failed" last.
 #   bash tests/e2e/kwin/other_compositor.sh PROGRAM
+# KW_LOGS names a folder that gets each run's output at the end.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/lib.sh"
@@ -26,6 +27,8 @@ finish() {
     kill_apps
     kill "$weston_pid" "$bus_pid" "$xvfb_pid" 2>/dev/null
     wait "$weston_pid" "$xvfb_pid" 2>/dev/null
+    # What each run printed, for a look after a failure.
+    [ -n "${KW_LOGS:-}" ] && cp "$KW_WORK"/*.out "$KW_WORK"/*.log "$KW_LOGS/" 2>/dev/null
     rm -rf "$KW_WORK"
 }
 trap finish EXIT

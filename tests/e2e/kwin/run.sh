@@ -59,7 +59,7 @@ run_other() {
     need weston
     local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
     [ -x "$exe" ] || say_failed "the Linux build is missing ($exe)"
-    bash "$here/other_compositor.sh" "$exe" 2>&1 | tee "$out/cases.log"
+    KW_LOGS=$out bash "$here/other_compositor.sh" "$exe" 2>&1 | tee "$out/cases.log"
     return "${PIPESTATUS[0]}"
 }
 
