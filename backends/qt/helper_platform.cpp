@@ -19,9 +19,10 @@ HelperPlatform::HelperPlatform(_XDisplay* display, std::string sessionName, cons
     : QtPlatform(display, std::move(sessionName), sessionBus),
       reports_(reports),
       keysChanged_(std::move(keysChanged)),
-      kwinSettings_([this](bool reach) { SetKeysReachXwayland(reach); }) {
-    keysReachXwayland_ = kwinSettings_.KeysReachXwayland();
-}
+      // The helper is loaded at the first UseKeys; a change before it has nothing to tell.
+      kwinSettings_([this] {
+          if (keysTold_) TellHelperKeys();
+      }) {}
 
 // Until the helper first reports, the pointer cannot be read.
 platform::PointerReading HelperPlatform::ReadPointer() {
@@ -36,14 +37,14 @@ platform::PointerReading HelperPlatform::ReadPointer() {
 
 // A compositor hands over presses, never whether a key is held; X11 tells both.
 bool HelperPlatform::KeyDown(platform::Key key) {
-    return keysReachXwayland_ && QtPlatform::KeyDown(key);
+    return KeysReachXwayland() && QtPlatform::KeyDown(key);
 }
 
 // Both ways are emptied at every poll, so that a switch between them brings no press from long ago.
 platform::KeySet HelperPlatform::TakeKeyPresses() {
     const platform::KeySet seenByX11 = QtPlatform::TakeKeyPresses();
     const platform::KeySet reported = reports_.TakePresses();
-    return keysReachXwayland_ ? seenByX11 : reported;
+    return KeysReachXwayland() ? seenByX11 : reported;
 }
 
 void HelperPlatform::UseKeys(platform::KeySet keys) {
@@ -51,14 +52,8 @@ void HelperPlatform::UseKeys(platform::KeySet keys) {
     TellHelperKeys();
 }
 
-// The helper is loaded at the first UseKeys; a change before it has nothing to tell.
-void HelperPlatform::SetKeysReachXwayland(bool reach) {
-    keysReachXwayland_ = reach;
-    if (keysTold_) TellHelperKeys();
-}
-
 void HelperPlatform::TellHelperKeys() {
-    const platform::KeySet taken = keysReachXwayland_ ? platform::KeySet{} : keysInUse_;
+    const platform::KeySet taken = KeysReachXwayland() ? platform::KeySet{} : keysInUse_;
     if (keysTold_ && taken == reports_.Wanted()) return;
     keysTold_ = true;
     reports_.SetWanted(taken);
@@ -79,7 +74,7 @@ bool HelperPlatform::TakePointerMotionReported() {
 }
 
 bool HelperPlatform::RestInputWaiting() {
-    return reports_.InputWaiting() || (keysReachXwayland_ && KeyPressWaiting());
+    return reports_.InputWaiting() || (KeysReachXwayland() && KeyPressWaiting());
 }
 
 // The outputs as the compositor reports them, in the pointer's own coordinates; before the first

@@ -26,7 +26,7 @@ class HelperPlatform final : public QtPlatform {
     bool KeyDown(platform::Key key) override;
     platform::KeySet TakeKeyPresses() override;
     void UseKeys(platform::KeySet keys) override;
-    bool TakesKeysFromOtherPrograms() override { return !keysReachXwayland_; }
+    bool TakesKeysFromOtherPrograms() override { return !KeysReachXwayland(); }
     RestWakeups WakesAtRest() override;
     void WatchPointerMotion(bool on) override;
     bool TakePointerMotionReported() override;
@@ -34,7 +34,7 @@ class HelperPlatform final : public QtPlatform {
     forms::Rect MonitorBounds(forms::Point point) override;
 
   private:
-    void SetKeysReachXwayland(bool reach);
+    bool KeysReachXwayland() const { return kwinSettings_.KeysReachXwayland(); }
     // Tells the helper the keys it is to take: those in use, none while X11 sees them.
     void TellHelperKeys();
 
@@ -42,7 +42,6 @@ class HelperPlatform final : public QtPlatform {
     std::function<void()> keysChanged_;
     platform::KeySet keysInUse_;
     bool keysTold_ = false;
-    bool keysReachXwayland_ = false;
     KWinSettingsWatch kwinSettings_;
 };
 

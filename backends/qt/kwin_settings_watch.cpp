@@ -28,7 +28,7 @@ platform::XwaylandEavesdrops ReadSetting() {
 
 // The folder tells when the file is made, removed or replaced (KWin and System Settings write a new
 // file and rename it over the old one); the file itself when it is written in place.
-KWinSettingsWatch::KWinSettingsWatch(std::function<void(bool reach)> changed)
+KWinSettingsWatch::KWinSettingsWatch(std::function<void()> changed)
     : changed_(std::move(changed)), reach_(platform::KeysReachXwayland(ReadSetting())) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     userFile_ = folder + QLatin1Char('/') + kFileName;
@@ -44,7 +44,7 @@ void KWinSettingsWatch::Reread() {
     const bool reach = platform::KeysReachXwayland(ReadSetting());
     if (reach == reach_) return;
     reach_ = reach;
-    if (changed_) changed_(reach);
+    if (changed_) changed_();
 }
 
 }  // namespace qt

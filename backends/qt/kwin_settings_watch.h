@@ -13,8 +13,9 @@ namespace qt {
 // after writing the file.
 class KWinSettingsWatch final {
   public:
-    // `changed` runs when whether the program's keys reach the X11 programs has changed.
-    explicit KWinSettingsWatch(std::function<void(bool reach)> changed);
+    // `changed` runs when whether the program's keys reach the X11 programs has changed (read it back
+    // with KeysReachXwayland).
+    explicit KWinSettingsWatch(std::function<void()> changed);
     KWinSettingsWatch(const KWinSettingsWatch&) = delete;
     KWinSettingsWatch& operator=(const KWinSettingsWatch&) = delete;
 
@@ -25,7 +26,7 @@ class KWinSettingsWatch final {
 
     QString userFile_;
     QFileSystemWatcher watcher_;
-    std::function<void(bool reach)> changed_;
+    std::function<void()> changed_;
     bool reach_ = false;
 };
 
