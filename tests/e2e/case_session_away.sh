@@ -46,6 +46,8 @@ check "disconnected: the program sleeps" asleep_at_rest "$pid" 5 20
 require "the client comes back" session_change 3
 check "connected again: the marker flashes again" still_flashing
 
+require "the remote client goes away again" session_change 4
+require "the user is back at the console" session_change 1
 require "the console's monitor goes off" display_report console 0
 check "monitor off: the program sleeps" asleep_at_rest "$pid" 5 20
 require "locked" session_change 7
