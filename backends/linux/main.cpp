@@ -4,26 +4,17 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
-#include "app/program.h"
 #include "backends/linux/bus/bus_probe.h"
-#include "backends/linux/helper/helper_reports.h"
-#include "backends/linux/helper/kwin/helper_platform.h"
-#include "backends/linux/helper/kwin/kwin_script.h"
 #include "backends/linux/qt/label_accessible.h"
-#include "backends/linux/qt/qt_toolkit.h"
 #include "backends/linux/startup/process_setup.h"
 #include "backends/linux/startup/session_check.h"
-#include "backends/linux/startup/termination_watch.h"
-#include "backends/linux/wayland/connection.h"
-#include "backends/linux/x11/qt_platform.h"
-#include "i18n/language_rule.h"
-#include "i18n/texts.h"
+#include "backends/linux/startup/sessions.h"
+#include "backends/linux/x11/x11_session.h"
 #include "platform/desktop_entry.h"
 
 namespace {
@@ -36,15 +27,6 @@ bool StartedAtLogon(int argc, char** argv) {
     return false;
 }
 
-// No platform yet: the box speaks the environment's language (Settei.ini is not read).
-void ShowRefusalBox() {
-    const i18n::Texts texts(
-        i18n::ChooseLanguage(i18n::PosixLanguagePreferences(&std::getenv), i18n::CatalogueLanguages()));
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(texts.Get(i18n::TextId::ProductName)),
-                    QString::fromStdString(texts.Get(i18n::TextId::NeedsX11Session)), QMessageBox::Ok);
-    box.exec();
-}
-
 // Tells the user why the program cannot run here: on standard error always, in a box where an X
 // display lets one show and the user started the program.
 int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
@@ -52,47 +34,8 @@ int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
     if (kind == qt::SessionKind::NoDisplay || StartedAtLogon(argc, argv) || !qt::X11DisplayAnswers(nullptr))
         return qt::kNotX11ExitCode;
     QApplication application(argc, argv);
-    ShowRefusalBox();
+    qt::ShowRefusalBox();
     return qt::kNotX11ExitCode;
-}
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// At logon KWin may still be coming up when the autostart entry starts the program.
-constexpr int kKWinWaitAtLogonMs = 15000;
-
-// Plasma on Wayland: the windows through Xwayland, the pointer and the keys from the program's KWin
-// script, which reports to the program's own D-Bus service.
-int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon) {
-    const QString script = qt::KWinScript::FindScript(QCoreApplication::applicationFilePath());
-    if (!qt::KWinOnSessionBus(startedAtLogon ? kKWinWaitAtLogonMs : 0) || script.isEmpty()) {
-        std::fputs(qt::NotX11Message(qt::SessionKind::KdeWayland).c_str(), stderr);
-        if (!startedAtLogon) ShowRefusalBox();
-        return qt::kNotX11ExitCode;
-    }
-    // A copy already running holds the name; this one then ends at the single-instance rule, before
-    // its first poll would load the script.
-    qt::HelperReports reports;
-    reports.Publish();
-    qt::KWinScript kwin(script);
-    qt::TerminationWatch terminated([&kwin] {
-        if (kwin.Loaded()) kwin.Unload();
-    });
-    // The script asks for the keys when it starts, so new keys mean loading it again.
-    qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), sessionBus, reports,
-                              [&kwin] { kwin.Load(); });
-    // The marker as a layer-shell surface above every window, on a connection of the program's own
-    // (the other windows go through Xwayland); it outlives the toolkit's forms.
-    const std::unique_ptr<qt::wayland::Connection> wayland = qt::wayland::Connection::Open();
-    qt::QtToolkit toolkit;
-    if (wayland && wayland->OffersLayerShell()) toolkit.UseLayerShellMarker(wayland.get());
-    toolkit.SetSessionAway(system.SessionAway());
-    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
-    qt::ReleaseStartupMemorySoon();
-    return RunQuillmark(toolkit, system);
 }
 
 }  // namespace
@@ -105,8 +48,7 @@ int main(int argc, char** argv) {
         std::fputs(qt::NotX11Message(session).c_str(), stderr);
         return qt::kNotX11ExitCode;
     }
-    if (session != qt::SessionKind::X11 && session != qt::SessionKind::KdeWayland)
-        return RefuseSession(session, argc, argv);
+    if (!qt::SessionSupported(session)) return RefuseSession(session, argc, argv);
 
     // Qt's tray icon asks the session bus on this thread: a bus that does not answer at once (still
     // starting, or wedged) is kept from Qt, and only the screen-saver watch waits for it.
@@ -127,12 +69,5 @@ int main(int argc, char** argv) {
         std::fputs(qt::NotX11Message(qt::SessionKind::NoDisplay).c_str(), stderr);
         return qt::kNotX11ExitCode;
     }
-    if (session == qt::SessionKind::KdeWayland)
-        return RunOnKWin(x11->display(), sessionBus, StartedAtLogon(argc, argv));
-    qt::QtPlatform system(x11->display(), EnvironmentValue("DISPLAY"), sessionBus);
-    qt::QtToolkit toolkit;
-    toolkit.SetSessionAway(system.SessionAway());
-    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
-    qt::ReleaseStartupMemorySoon();
-    return RunQuillmark(toolkit, system);
+    return qt::RunSession(session, {x11->display(), sessionBus, StartedAtLogon(argc, argv)});
 }
