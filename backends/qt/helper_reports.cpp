@@ -9,7 +9,8 @@
 namespace qt {
 
 HelperReports::HelperReports(const QString& compositorService)
-    : compositorWatcher_(compositorService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange) {
+    : compositorWatcher_(compositorService, QDBusConnection::sessionBus(),
+                         QDBusServiceWatcher::WatchForOwnerChange) {
     QObject::connect(&compositorWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
                      [this](const QString&, const QString&, const QString& newOwner) {
                          callers_.CompositorOwner(newOwner.toStdString());

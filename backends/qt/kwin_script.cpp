@@ -97,9 +97,11 @@ void KWinScript::UnloadEarlierThenLoad(int unloadsLeft) {
                  CallKWin(kScriptingPath, kScriptingInterface, QStringLiteral("unloadScript"), {kPluginName},
                           [this, unloadsLeft](const QDBusMessage& unloaded) {
                               if (!Answered(unloaded)) return KWinDidNotAnswer();
-                              QTimer::singleShot(kUnloadCheckMs, this, [this, unloadsLeft, attempt = attempt_] {
-                                  if (attempt == attempt_) UnloadEarlierThenLoad(unloadsLeft - 1);
-                              });
+                              QTimer::singleShot(kUnloadCheckMs, this,
+                                                 [this, unloadsLeft, attempt = attempt_] {
+                                                     if (attempt == attempt_)
+                                                         UnloadEarlierThenLoad(unloadsLeft - 1);
+                                                 });
                           });
              });
 }
@@ -145,8 +147,10 @@ void KWinScript::HelloMissing() {
     GiveUp("KWin loaded the program's script, but it does not run");
 }
 
+// Only a Hello after this attempt's script was loaded counts: one from a script that an attempt
+// before it started may come while this one is unloading that script.
 void KWinScript::HelperGreeted(bool sameVersion) {
-    if (!everLoaded_) return;
+    if (!waitingForHello_) return;
     ++attempt_;
     waitingForHello_ = false;
     helloLimit_.stop();
@@ -167,12 +171,13 @@ void KWinScript::GiveUp(const char* why) {
     ++attempt_;
     waitingForHello_ = false;
     helloLimit_.stop();
-    std::fprintf(stderr, "quillmark: %s: the pointer and the keys cannot be read on this Plasma session\n", why);
+    std::fprintf(stderr, "quillmark: %s: the pointer and the keys cannot be read on this Plasma session\n",
+                 why);
 }
 
 void KWinScript::Unload() {
     QDBusMessage call = QDBusMessage::createMethodCall(kKWinService, kScriptingPath, kScriptingInterface,
-                                                      QStringLiteral("unloadScript"));
+                                                       QStringLiteral("unloadScript"));
     call.setArguments({kPluginName});
     QDBusConnection::sessionBus().call(call, QDBus::Block, kUnloadAtExitMs);
     running_ = false;

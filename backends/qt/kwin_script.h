@@ -37,7 +37,8 @@ class KWinScript final : public QObject {
     // Loads the script, replacing one of its name: at start, and when what it asks the program for at
     // its start (the keys it takes) has changed. Returns at once; a load under way starts over.
     void Load();
-    // The script said Hello: it runs (of the program's version or not; one of another is unloaded).
+    // A script said Hello while this loader waited for its own: it runs (of the program's version or not;
+    // one of another is unloaded).
     void HelperGreeted(bool sameVersion);
     // The script runs and said Hello with the program's version.
     bool Running() const { return running_; }

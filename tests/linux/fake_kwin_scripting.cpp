@@ -8,7 +8,10 @@
 namespace fake {
 
 FakeScript::FakeScript(FakeKWinScripting& scripting, int id, QString file, QString pluginName)
-    : scripting_(scripting), path_(scripting.ObjectPath(id)), file_(std::move(file)), pluginName_(std::move(pluginName)) {
+    : scripting_(scripting),
+      path_(scripting.ObjectPath(id)),
+      file_(std::move(file)),
+      pluginName_(std::move(pluginName)) {
     registered_ = scripting_.Bus().registerObject(path_, this, QDBusConnection::ExportAllSlots);
 }
 
@@ -44,8 +47,9 @@ QString FakeKWinScripting::ObjectPath(int id) const {
 }
 
 int FakeKWinScripting::Loaded(const QString& pluginName) const {
-    return static_cast<int>(std::count_if(scripts_.begin(), scripts_.end(),
-                                          [&](const FakeScript* s) { return s->PluginName() == pluginName; }));
+    return static_cast<int>(std::count_if(scripts_.begin(), scripts_.end(), [&](const FakeScript* s) {
+        return s->PluginName() == pluginName;
+    }));
 }
 
 int FakeKWinScripting::RunningCount(const QString& pluginName) const {
@@ -56,12 +60,11 @@ int FakeKWinScripting::RunningCount(const QString& pluginName) const {
 
 void FakeKWinScripting::Evaluate(const QString& file) {
     if (file != programScript_ || evaluation_ == Evaluation::Throws) return;
-    const int version = platform::kHelperInterfaceVersion +
-                        (evaluation_ == Evaluation::SaysHelloOfAnotherVersion ? 1 : 0);
-    QDBusMessage hello = QDBusMessage::createMethodCall(QString::fromLatin1(platform::kHelperService),
-                                                        QString::fromLatin1(platform::kHelperPath),
-                                                        QString::fromLatin1(platform::kHelperInterface),
-                                                        QStringLiteral("Hello"));
+    const int version =
+        platform::kHelperInterfaceVersion + (evaluation_ == Evaluation::SaysHelloOfAnotherVersion ? 1 : 0);
+    QDBusMessage hello = QDBusMessage::createMethodCall(
+        QString::fromLatin1(platform::kHelperService), QString::fromLatin1(platform::kHelperPath),
+        QString::fromLatin1(platform::kHelperInterface), QStringLiteral("Hello"));
     hello.setArguments({version, QStringLiteral("fake KWin script")});
     bus_.asyncCall(hello);
 }

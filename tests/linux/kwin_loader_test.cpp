@@ -1,14 +1,17 @@
 // The program's KWin script loader and its helper service against a fake KWin that numbers and runs
 // scripts as KWin 5.27 and 6 do, on a private session bus.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QVariant>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 #include "backends/qt/helper_reports.h"
 #include "backends/qt/kwin_script.h"
@@ -126,16 +129,17 @@ TEST(KWinLoader, ScriptOfAnotherVersionIsSaidAndUnloaded) {
     EXPECT_TRUE(unloaded);
     EXPECT_FALSE(program.script.Running());
     EXPECT_EQ(kwin.LoadCalls(), 1) << "not tried again";
-    EXPECT_NE(said.find("speaks version 3 of the program's interface, the program version 2"), std::string::npos)
-        << said;
+    const std::string expected = "speaks version " + std::to_string(platform::kHelperInterfaceVersion + 1) +
+                                 " of the program's interface, the program version " +
+                                 std::to_string(platform::kHelperInterfaceVersion);
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
 }
 
 // A call to the program's service from `bus`; the error's name, or "" for a reply.
 QString Call(QDBusConnection bus, const char* method, const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(platform::kHelperService),
-                                                       QString::fromLatin1(platform::kHelperPath),
-                                                       QString::fromLatin1(platform::kHelperInterface),
-                                                       QString::fromLatin1(method));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(platform::kHelperService), QString::fromLatin1(platform::kHelperPath),
+        QString::fromLatin1(platform::kHelperInterface), QString::fromLatin1(method));
     call.setArguments(arguments);
     QDBusMessage reply;
     bool done = false;
@@ -165,7 +169,8 @@ TEST(HelperService, OnlyTheGreetedCompositorIsHeardAndOnlyInRange) {
     const QString invalid = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
     EXPECT_EQ(Call(kwin.Bus(), "KeyPressed", {QStringLiteral("F2")}), denied) << "before the Hello";
     EXPECT_EQ(Call(stranger, "Hello", {platform::kHelperInterfaceVersion, QStringLiteral("x")}), denied);
-    EXPECT_EQ(Call(kwin.Bus(), "Hello", {platform::kHelperInterfaceVersion, QStringLiteral("test")}), QString());
+    EXPECT_EQ(Call(kwin.Bus(), "Hello", {platform::kHelperInterfaceVersion, QStringLiteral("test")}),
+              QString());
     const CallCase cases[] = {
         {"KeyPressed", {QStringLiteral("F2")}, ""},
         {"KeyPressed", {QStringLiteral("F13")}, "InvalidArgs"},
@@ -180,8 +185,9 @@ TEST(HelperService, OnlyTheGreetedCompositorIsHeardAndOnlyInRange) {
     for (const CallCase& c : cases) {
         SCOPED_TRACE(c.method);
         EXPECT_EQ(Call(stranger, c.method, c.arguments), denied);
-        const QString expected = *c.errorFromCompositor ? (QString(c.errorFromCompositor) == "InvalidArgs" ? invalid : denied)
-                                                        : QString();
+        const QString expected = *c.errorFromCompositor
+                                     ? (QString(c.errorFromCompositor) == "InvalidArgs" ? invalid : denied)
+                                     : QString();
         EXPECT_EQ(Call(kwin.Bus(), c.method, c.arguments), expected);
     }
     platform::KeySet f2;
@@ -216,8 +222,8 @@ TEST(HelperService, NewWantedKeysAreSignalledOncePerChange) {
 // A private session bus for the whole run, before Qt's first look at it.
 int main(int argc, char** argv) {
     QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                              QStringLiteral("--print-address=1")});
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!bus.waitForReadyRead(5000)) {
         std::fprintf(stderr, "dbus-daemon did not start\n");
         return 1;

@@ -33,8 +33,8 @@ std::string ConnectionErrorText(wl_display* display) {
         const wl_interface* interface = nullptr;
         std::uint32_t object = 0;
         const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &object);
-        return "protocol error " + std::to_string(code) + " on " + (interface ? interface->name : "an unknown object") +
-               "@" + std::to_string(object);
+        return "protocol error " + std::to_string(code) + " on " +
+               (interface ? interface->name : "an unknown object") + "@" + std::to_string(object);
     }
     return error != 0 ? std::strerror(error) : std::strerror(errno);
 }

@@ -65,7 +65,8 @@ bool MarkerPeer::ShowsAnything() const {
     if (!form_.Visible() || toolkit_.SessionAway()) return false;
     if (form_.BackColor() != forms::clBlack) return true;
     const QList<QWidget*> children = canvas_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    return std::any_of(children.begin(), children.end(), [](const QWidget* child) { return !child->isHidden(); });
+    return std::any_of(children.begin(), children.end(),
+                       [](const QWidget* child) { return !child->isHidden(); });
 }
 
 // A move within one output is new margins; another output takes a surface of its own. While nothing is
