@@ -64,9 +64,9 @@ void KWinScript::CallKWin(const QString& path, const QString& interface, const Q
     call.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                     [this, attempt = attempt_, answer = std::move(answer)](QDBusPendingCallWatcher* call) {
-                         call->deleteLater();
-                         if (attempt == attempt_) answer(call->reply());
+                     [this, attempt = attempt_, answer = std::move(answer)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         if (attempt == attempt_) answer(finished->reply());
                      });
 }
 

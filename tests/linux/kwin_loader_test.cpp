@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(KWin, LoadOrders,
                                            OrderCase{"KWin 6, two after", Generation::KWin6, 2},
                                            OrderCase{"KWin 5 alone", Generation::KWin5, 0},
                                            OrderCase{"KWin 5, one after", Generation::KWin5, 1}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& param) { return std::to_string(param.index); });
 
 TEST(KWinLoader, ScriptOfAKilledRunIsReplacedByOneThatRuns) {
     FakeKWinScripting kwin(qgetenv("DBUS_SESSION_BUS_ADDRESS"), Generation::KWin6, kOurFile);
