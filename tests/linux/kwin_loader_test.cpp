@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "backends/qt/helper_reports.h"
@@ -64,6 +65,10 @@ struct OrderCase {
     Generation generation;
     int othersAfterOurs;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class LoadOrders : public ::testing::TestWithParam<OrderCase> {};
 
