@@ -32,10 +32,12 @@ sleep 1
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
+# KWin takes the options of a program it starts as its own: the xterm starts from a script.
+printf '#!/bin/sh\nexec xterm -fullscreen -e sh -c %s\n' \
+    "'i=0; while :; do i=\$((i + 1)); echo \"line \$i\"; sleep 0.01; done'" >"$work/scroller"
+chmod +x "$work/scroller"
 LC_ALL=C DISPLAY=:$n setsid dbus-run-session -- "$work/kwin/kwin_wayland" --x11-display ":$n" \
-    --width 1280 --height 800 --socket wayland-bench --xwayland \
-    xterm -fullscreen -e sh -c 'i=0; while :; do i=$((i + 1)); echo "line $i"; sleep 0.01; done' \
-    >"$work/kwin.log" 2>&1 &
+    --width 1280 --height 800 --socket wayland-bench --xwayland "$work/scroller" >"$work/kwin.log" 2>&1 &
 kwin=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/wayland-bench" ] && break; sleep 0.2; done
 export WAYLAND_DISPLAY=wayland-bench
