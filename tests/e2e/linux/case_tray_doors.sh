@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Exactly one door for the icon, whatever starts first: no tray at all, trayer (XEmbed only), and an
+# XFCE panel whose notification area is both a StatusNotifierItem host and an XEmbed tray, started,
+# ended and started again around the running program and before it. The icon shows where the panel
+# draws items when a watcher is on the bus, in trayer otherwise, never in both; the panel's menu and
+# clicks do what the program's own do.
+. "$(dirname "$0")/lib.sh"
+case_begin tray_doors
+require "program present" install_app
+
+TRAYER=$E2E_DIR/pids/doors-trayer
+PANEL=$E2E_DIR/pids/doors-panel
+doors_cleanup() {
+    [ -s "$PANEL" ] && kill -- -"$(cat "$PANEL")" 2>/dev/null
+    [ -s "$E2E_DIR/pids/doors-xfconfd" ] && kill "$(cat "$E2E_DIR/pids/doors-xfconfd")" 2>/dev/null
+    [ -s "$E2E_DIR/pids/doors-bus" ] && kill "$(cat "$E2E_DIR/pids/doors-bus")" 2>/dev/null
+    trayer_stop "$TRAYER"
+    # the run's own trayer, for the cases after this one
+    [ -s "$E2E_DIR/pids/trayer" ] || trayer_start "$E2E_DIR/pids/trayer"
+    rm -f "$PANEL" "$E2E_DIR/pids/doors-xfconfd" "$E2E_DIR/pids/doors-bus"
+}
+trap 'doors_cleanup; case_cleanup' EXIT
+
+# A session bus of the case's own: the run has none (the other cases use trayer alone).
+bus_start() {
+    local bus
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
+    export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+    echo "${bus##*$'\n'}" >"$E2E_DIR/pids/doors-bus"
+}
+bus_owned() { dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'; }
+watcher_items() {
+    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems \
+        2>/dev/null | grep -oE '"[^"]+"' | tr -d '"'
+}
+bus_owner_pid() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID \
+        "string:$1" 2>/dev/null | awk '/uint32/ { print $2 }'
+}
+
+# The panel along the bottom, holding only its notification area, with its settings read through a
+# settings daemon of its own; true once it is registered as a host.
+panel_start() {
+    local channel=$HOME/.config/xfce4/xfconf/xfce-perchannel-xml i
+    if [ ! -s "$E2E_DIR/pids/doors-xfconfd" ]; then
+        mkdir -p "$channel"
+        cat >"$channel/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=10;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+        "$(sed -n 's/^Exec=//p' /usr/share/dbus-1/services/org.xfce.Xfconf.service)" >"$E2E_DIR/logs/doors-xfconfd.log" 2>&1 &
+        echo $! >"$E2E_DIR/pids/doors-xfconfd"
+        for i in $(seq 1 50); do bus_owned org.xfce.Xfconf && break; sleep 0.1; done
+    fi
+    NO_AT_BRIDGE=1 setsid xfce4-panel >>"$E2E_DIR/logs/doors-panel.log" 2>&1 &
+    echo $! >"$PANEL"
+    for i in $(seq 1 150); do
+        dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+            org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+            string:IsStatusNotifierHostRegistered 2>/dev/null | grep -q 'boolean true' && return 0
+        sleep 0.1
+    done
+    _e2e_err "the panel did not register as a host: $(tail -n 5 "$E2E_DIR/logs/doors-panel.log" | tr '\n' ' ')"
+    return 1
+}
+panel_stop() {
+    local i
+    [ -s "$PANEL" ] && kill -- -"$(cat "$PANEL")" 2>/dev/null
+    rm -f "$PANEL"
+    for i in $(seq 1 50); do bus_owned org.kde.StatusNotifierWatcher || return 0; sleep 0.1; done
+    _e2e_err "the panel's watcher is still on the bus"
+    return 1
+}
+
+# The panel draws the icon: found along the bottom by the red of its outer ring (no other red there).
+panel_icon_centre() {
+    import -window root -crop 1024x40+0+728 +repage -depth 8 txt:- 2>/dev/null | awk -F'[,:() ]+' '
+        NR > 1 && $3 >= 200 && $4 <= 60 && $5 <= 60 { n++; sx += $1; sy += $2 }
+        END { if (n < 10) exit 1; print int(sx / n), int(sy / n) + 728 }'
+}
+
+# What a user sees: the icon in the panel or docked in trayer, each alone.
+in_panel_only() {
+    local items mine=0 item
+    panel_icon_centre >/dev/null || { echo "the panel shows no icon"; return 1; }
+    items=$(watcher_items)
+    for item in $items; do
+        [ "$(bus_owner_pid "${item%%/*}")" = "$(app_pid app)" ] && mine=$((mine + 1))
+    done
+    [ "$mine" = 1 ] || { echo "the program has $mine items with the watcher: $items"; return 1; }
+    no_program_window || return 1
+}
+in_trayer_only() {
+    tray_icon_present || { echo "no icon docked in trayer"; return 1; }
+    if bus_owned org.kde.StatusNotifierWatcher; then echo "a watcher is on the bus"; return 1; fi
+    panel_icon_centre >/dev/null && { echo "the panel shows an icon too"; return 1; }
+    return 0
+}
+# No window of the program is shown: no icon docked anywhere, no square left on the screen.
+no_program_window() {
+    local w shown=
+    for w in $(app_windows app --onlyvisible); do
+        [ "$(xwininfo -id "$w" 2>/dev/null | sed -n 's/.*Map State: //p')" = IsViewable ] &&
+            shown="$shown $w($(window_geometry "$w"))"
+    done
+    [ -z "$shown" ] || { echo "windows of the program shown:$shown"; return 1; }
+}
+eventually() {
+    local t=$1 i
+    shift
+    for i in $(seq 1 $((t * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    "$@"
+}
+
+# The panel's menu: the override-redirect window it shows on a right click on the icon (GTK draws a
+# shadow inside it).
+panel_menus() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        [ "$(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{ print $NF }')" = "$(app_pid app)" ] && continue
+        xwininfo -id "$w" 2>/dev/null | awk '
+            /Override Redirect State: yes/ { o = 1 } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+            END { exit !(o && w > 100 && h > 100 && w < 1000 && h < 700) }' && echo "$w"
+    done
+}
+panel_open_menu() {
+    local c i
+    c=$(panel_icon_centre) || { _e2e_err "no icon in the panel"; return 1; }
+    # shellcheck disable=SC2086
+    xdotool mousemove $c && sleep 0.2 && xdotool click "$1"
+    for i in $(seq 1 50); do [ -n "$(panel_menus)" ] && { sleep 0.3; return 0; }; sleep 0.1; done
+    _e2e_err "the panel showed no menu"
+    return 1
+}
+# The menu helpers of lib.sh read the panel's menu.
+_e2e_app_popups() { panel_menus; }
+_e2e_is_menu() { return 0; }
+E2E_MENU_INSET=8
+
+require "a session bus of the case's own" bus_start
+trayer_stop "$E2E_DIR/pids/trayer"
+write_settings '[TimeTenmetu]\r\nTime=60\r\n'
+
+# Program first, with no tray of any kind.
+require "starts" start_app app
+sleep 2
+check "no tray at all: nothing of the program shows" no_program_window
+require "trayer started later" trayer_start "$TRAYER"
+check "the icon docks in trayer" eventually 10 in_trayer_only
+screenshot "$E2E_SHOTS/trayer.png"
+
+# A panel that is both kinds of host comes up while the program runs.
+require "the panel started later" panel_start
+check "the icon moves to the panel: one item of the program, no docked icon" eventually 10 in_panel_only
+screenshot "$E2E_SHOTS/panel.png"
+
+xdotool mousemove 400 300
+require "a right click on the icon opens the panel's menu" panel_open_menu 3
+screenshot "$E2E_SHOTS/menu.png"
+check "it is the program's menu: seven items, the idle and key flashes ticked" menu_marks_are 0011000
+check "a click on the idle flash item" menu_click 2
+check "clears the idle flash: [TimeTenmetu] Enable=0" wait_settings TimeTenmetu Enable 0 5
+xdotool mousemove 400 300
+require "the menu opens again" panel_open_menu 3
+check "its idle flash item is unticked now" menu_marks_are 0001000
+xdotool key Escape
+sleep 0.3
+c=$(panel_icon_centre) && xdotool mousemove $c click 1
+check "a left click on the icon opens the settings dialog" wait_for_window "$QM_SETTINGS_TITLE" 5
+press_key_focused alt+F4 "$(find_window_by_title "$QM_SETTINGS_TITLE" | head -1)"
+check "Alt+F4 closes it" wait_window_gone "$QM_SETTINGS_TITLE" 5
+
+# The panel ends (a crash, a restart): the icon goes back to trayer, and to the panel when it returns.
+require "the panel ends" panel_stop
+check "the icon docks in trayer again" eventually 10 in_trayer_only
+require "the panel starts again" panel_start
+check "the icon returns to the panel alone" eventually 10 in_panel_only
+
+# The panel alone, then nothing, then the panel: no XEmbed tray in between.
+require "trayer ends" trayer_stop "$TRAYER"
+check "with trayer gone the icon stays in the panel" eventually 5 in_panel_only
+require "the panel ends" panel_stop
+check "no host left: nothing of the program shows" eventually 5 no_program_window
+require "the panel starts again" panel_start
+check "the icon shows in the panel" eventually 10 in_panel_only
+
+xdotool mousemove 400 300
+require "the menu opens" panel_open_menu 3
+check "a click on 終了(&E), the last item" menu_click 6
+ended() {
+    local rc
+    rc=$(wait_app_exit app 10) || return 1
+    [ "$rc" = 0 ] || { echo "exit code $rc"; return 1; }
+}
+check "the program ends with exit code 0" ended
+check "its item leaves the watcher and the panel" eventually 5 eval '[ -z "$(watcher_items)" ] && ! panel_icon_centre'
+
+# Host first: the panel and trayer are both up when the program starts.
+require "trayer starts" trayer_start "$TRAYER"
+require "starts with the panel and trayer up" start_app app
+check "the icon shows in the panel alone" eventually 10 in_panel_only
+check "and nothing docks in trayer" eval '! tray_icon_present'
+case_end
