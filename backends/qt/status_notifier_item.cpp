@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 
 #include "backends/qt/door_rules.h"
 #include "backends/qt/peer_menu.h"
@@ -77,11 +78,24 @@ QVariantMap DBusMenuAdaptor::Properties(int id) const {
     return properties;
 }
 
+// Hosts keep what they were sent: a new layout revision makes them read the items again, and the
+// changed properties are sent along, with the tick's properties named as removed where an item lost
+// its tick (a host that only merges properties would keep it otherwise).
 bool DBusMenuAdaptor::Refresh() {
     std::vector<Row> rows = Rows();
     if (rows == sent_) return false;
-    sent_ = std::move(rows);
+    const std::vector<Row> before = std::exchange(sent_, std::move(rows));
+    QList<DBusMenuItem> updated;
+    QList<DBusMenuItemKeys> removed;
+    for (std::size_t index = 0; index < sent_.size() && index < before.size(); ++index) {
+        if (sent_[index] == before[index]) continue;
+        const int id = static_cast<int>(index) + 1;
+        updated.push_back({id, Properties(id)});
+        if (before[index].checked && !sent_[index].checked)
+            removed.push_back({id, {QStringLiteral("toggle-type"), QStringLiteral("toggle-state")}});
+    }
     ++revision_;
+    if (!updated.isEmpty()) Q_EMIT ItemsPropertiesUpdated(updated, removed);
     Q_EMIT LayoutUpdated(revision_, 0);
     return true;
 }

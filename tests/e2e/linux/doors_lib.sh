@@ -1,12 +1,7 @@
-#!/usr/bin/env bash
-# Exactly one door for the icon, whatever starts first: no tray at all, trayer (XEmbed only), and an
-# XFCE panel whose notification area is both a StatusNotifierItem host and an XEmbed tray, started,
-# ended and started again around the running program and before it. The icon shows where the panel
-# draws items when a watcher is on the bus, in trayer otherwise, never in both; the panel's menu and
-# clicks do what the program's own do.
-. "$(dirname "$0")/lib.sh"
-case_begin tray_doors
-require "program present" install_app
+# Helpers for the cases of the tray icon's doors (case_tray_doors_*.sh), on the run's display with
+# openbox: a session bus of the case's own, trayer (an XEmbed tray) and an XFCE panel whose
+# notification area is both a StatusNotifierItem host and an XEmbed tray, each started and ended by the
+# case; and what a user sees of the icon. Sourced after lib.sh and case_begin.
 
 TRAYER=$E2E_DIR/pids/doors-trayer
 PANEL=$E2E_DIR/pids/doors-panel
@@ -141,81 +136,31 @@ panel_menus() {
             END { exit !(o && w > 100 && h > 100 && w < 1000 && h < 700) }' && echo "$w"
     done
 }
+# panel_open_menu : a right click on the icon in the panel, and the menu it shows; the menu helpers
+# of lib.sh then read that menu, inside the shadow GTK draws in the window (_GTK_FRAME_EXTENTS).
 panel_open_menu() {
-    local c i
+    local c i menu
     c=$(panel_icon_centre) || { _e2e_err "no icon in the panel"; return 1; }
     # shellcheck disable=SC2086
-    xdotool mousemove $c && sleep 0.2 && xdotool click "$1"
-    for i in $(seq 1 50); do [ -n "$(panel_menus)" ] && { sleep 0.3; return 0; }; sleep 0.1; done
-    _e2e_err "the panel showed no menu"
-    return 1
+    xdotool mousemove $c && sleep 0.2 && xdotool click 3
+    for i in $(seq 1 50); do
+        menu=$(panel_menus | head -1)
+        [ -n "$menu" ] && break
+        sleep 0.1
+    done
+    [ -n "$menu" ] || { _e2e_err "the panel showed no menu"; return 1; }
+    E2E_MENU_INSET=$(xprop -id "$menu" _GTK_FRAME_EXTENTS 2>/dev/null | grep -oE '[0-9]+(, [0-9]+){3}' |
+        tr -d , | awk '{ m = 0; for (i = 1; i <= NF; i++) if ($i > m) m = $i; print m + 1 }')
+    sleep 0.3
 }
-# The menu helpers of lib.sh read the panel's menu.
+panel_menu_closed() { [ -z "$(panel_menus)" ]; }
 _e2e_app_popups() { panel_menus; }
 _e2e_is_menu() { return 0; }
-E2E_MENU_INSET=8
 
-require "a session bus of the case's own" bus_start
-trayer_stop "$E2E_DIR/pids/trayer"
-write_settings '[TimeTenmetu]\r\nTime=60\r\n'
-
-# Program first, with no tray of any kind.
-require "starts" start_app app
-sleep 2
-check "no tray at all: nothing of the program shows" no_program_window
-require "trayer started later" trayer_start "$TRAYER"
-check "the icon docks in trayer" eventually 10 in_trayer_only
-screenshot "$E2E_SHOTS/trayer.png"
-
-# A panel that is both kinds of host comes up while the program runs.
-require "the panel started later" panel_start
-check "the icon moves to the panel: one item of the program, no docked icon" eventually 10 in_panel_only
-screenshot "$E2E_SHOTS/panel.png"
-
-xdotool mousemove 400 300
-require "a right click on the icon opens the panel's menu" panel_open_menu 3
-screenshot "$E2E_SHOTS/menu.png"
-check "it is the program's menu: seven items, the idle and key flashes ticked" menu_marks_are 0011000
-check "a click on the idle flash item" menu_click 2
-check "clears the idle flash: [TimeTenmetu] Enable=0" wait_settings TimeTenmetu Enable 0 5
-xdotool mousemove 400 300
-require "the menu opens again" panel_open_menu 3
-check "its idle flash item is unticked now" menu_marks_are 0001000
-xdotool key Escape
-sleep 0.3
-c=$(panel_icon_centre) && xdotool mousemove $c click 1
-check "a left click on the icon opens the settings dialog" wait_for_window "$QM_SETTINGS_TITLE" 5
-press_key_focused alt+F4 "$(find_window_by_title "$QM_SETTINGS_TITLE" | head -1)"
-check "Alt+F4 closes it" wait_window_gone "$QM_SETTINGS_TITLE" 5
-
-# The panel ends (a crash, a restart): the icon goes back to trayer, and to the panel when it returns.
-require "the panel ends" panel_stop
-check "the icon docks in trayer again" eventually 10 in_trayer_only
-require "the panel starts again" panel_start
-check "the icon returns to the panel alone" eventually 10 in_panel_only
-
-# The panel alone, then nothing, then the panel: no XEmbed tray in between.
-require "trayer ends" trayer_stop "$TRAYER"
-check "with trayer gone the icon stays in the panel" eventually 5 in_panel_only
-require "the panel ends" panel_stop
-check "no host left: nothing of the program shows" eventually 5 no_program_window
-require "the panel starts again" panel_start
-check "the icon shows in the panel" eventually 10 in_panel_only
-
-xdotool mousemove 400 300
-require "the menu opens" panel_open_menu 3
-check "a click on 終了(&E), the last item" menu_click 6
-ended() {
-    local rc
-    rc=$(wait_app_exit app 10) || return 1
-    [ "$rc" = 0 ] || { echo "exit code $rc"; return 1; }
+# doors_begin : the case's bus, and the run's trayer ended (the case starts its own); the idle flash
+# far off, so that no marker covers what is looked at.
+doors_begin() {
+    bus_start || return 1
+    trayer_stop "$E2E_DIR/pids/trayer"
+    write_settings '[TimeTenmetu]\r\nTime=60\r\n'
 }
-check "the program ends with exit code 0" ended
-check "its item leaves the watcher and the panel" eventually 5 eval '[ -z "$(watcher_items)" ] && ! panel_icon_centre'
-
-# Host first: the panel and trayer are both up when the program starts.
-require "trayer starts" trayer_start "$TRAYER"
-require "starts with the panel and trayer up" start_app app
-check "the icon shows in the panel alone" eventually 10 in_panel_only
-check "and nothing docks in trayer" eval '! tray_icon_present'
-case_end
