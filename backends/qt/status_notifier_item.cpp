@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
-#include <utility>
 
 #include "backends/qt/door_rules.h"
 #include "backends/qt/peer_menu.h"
@@ -49,8 +48,9 @@ QString InstalledIconThemePath() {
 
 }  // namespace
 
-DBusMenuAdaptor::DBusMenuAdaptor(QObject* exported, PopupMenuPeer* menu)
-    : QDBusAbstractAdaptor(exported), menu_(menu), sent_(Rows()) {}
+DBusMenuAdaptor::DBusMenuAdaptor(QObject* exported, PopupMenuPeer* menu) : QDBusAbstractAdaptor(exported), menu_(menu) {
+    Refresh();
+}
 
 std::vector<DBusMenuAdaptor::Row> DBusMenuAdaptor::Rows() const {
     std::vector<Row> rows;
@@ -59,14 +59,17 @@ std::vector<DBusMenuAdaptor::Row> DBusMenuAdaptor::Rows() const {
     return rows;
 }
 
-bool DBusMenuAdaptor::KnownId(int id) const {
-    return id >= 0 && static_cast<std::size_t>(id) <= sent_.size();
+std::optional<std::size_t> DBusMenuAdaptor::IndexOf(int id) const {
+    const auto found = std::find(ids_.begin(), ids_.end(), id);
+    if (found == ids_.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - ids_.begin());
 }
 
 // Ticks as in the menu the program draws itself: only a checked item is a toggle.
 QVariantMap DBusMenuAdaptor::Properties(int id) const {
-    if (id == 0) return {{QStringLiteral("children-display"), QStringLiteral("submenu")}};
-    const Row& row = sent_[static_cast<std::size_t>(id - 1)];
+    const std::optional<std::size_t> index = IndexOf(id);
+    if (!index) return {{QStringLiteral("children-display"), QStringLiteral("submenu")}};
+    const Row& row = sent_[*index];
     if (row.caption == "-") return {{QStringLiteral("type"), QStringLiteral("separator")}};
     QVariantMap properties{{QStringLiteral("label"), QString::fromStdString(DBusMenuLabel(row.caption))},
                            {QStringLiteral("enabled"), true},
@@ -78,24 +81,18 @@ QVariantMap DBusMenuAdaptor::Properties(int id) const {
     return properties;
 }
 
-// Hosts keep what they were sent: a new layout revision makes them read the items again, and the
-// changed properties are sent along, with the tick's properties named as removed where an item lost
-// its tick (a host that only merges properties would keep it otherwise).
+// Hosts keep the items they were sent and merge what changes into them, so an item that is a toggle
+// once stays one there. An item that changed is sent as a new one, under a new id, as a new layout
+// revision: the host then draws it afresh.
 bool DBusMenuAdaptor::Refresh() {
     std::vector<Row> rows = Rows();
-    if (rows == sent_) return false;
-    const std::vector<Row> before = std::exchange(sent_, std::move(rows));
-    QList<DBusMenuItem> updated;
-    QList<DBusMenuItemKeys> removed;
-    for (std::size_t index = 0; index < sent_.size() && index < before.size(); ++index) {
-        if (sent_[index] == before[index]) continue;
-        const int id = static_cast<int>(index) + 1;
-        updated.push_back({id, Properties(id)});
-        if (before[index].checked && !sent_[index].checked)
-            removed.push_back({id, {QStringLiteral("toggle-type"), QStringLiteral("toggle-state")}});
+    if (revision_ != 0 && rows == sent_) return false;
+    if (rows.size() != sent_.size()) ids_.assign(rows.size(), 0);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (ids_[index] == 0 || !(rows[index] == sent_[index])) ids_[index] = nextId_++;
     }
+    sent_ = std::move(rows);
     ++revision_;
-    if (!updated.isEmpty()) Q_EMIT ItemsPropertiesUpdated(updated, removed);
     Q_EMIT LayoutUpdated(revision_, 0);
     return true;
 }
@@ -103,10 +100,10 @@ bool DBusMenuAdaptor::Refresh() {
 uint DBusMenuAdaptor::GetLayout(int parentId, int recursionDepth, const QStringList& /*propertyNames*/,
                                 DBusMenuLayout& layout) {
     Refresh();
-    if (!KnownId(parentId)) parentId = 0;
+    if (!IndexOf(parentId)) parentId = 0;
     layout = {parentId, Properties(parentId), {}};
     if (parentId == 0 && recursionDepth != 0) {
-        for (int id = 1; KnownId(id); ++id) layout.children.push_back({id, Properties(id), {}});
+        for (const int id : ids_) layout.children.push_back({id, Properties(id), {}});
     }
     return revision_;
 }
@@ -115,20 +112,21 @@ QList<DBusMenuItem> DBusMenuAdaptor::GetGroupProperties(const QList<int>& ids,
                                                         const QStringList& /*propertyNames*/) {
     QList<DBusMenuItem> items;
     for (const int id : ids) {
-        if (KnownId(id)) items.push_back({id, Properties(id)});
+        if (id == 0 || IndexOf(id)) items.push_back({id, Properties(id)});
     }
     return items;
 }
 
 QDBusVariant DBusMenuAdaptor::GetProperty(int id, const QString& name) {
-    return QDBusVariant(KnownId(id) ? Properties(id).value(name) : QVariant());
+    return QDBusVariant(Properties(id).value(name));
 }
 
 // The choice runs once the host has its answer: it may open a dialog or a box, or end the program.
 void DBusMenuAdaptor::Event(int id, const QString& eventId, const QDBusVariant& /*data*/, uint /*timestamp*/) {
-    if (eventId != QStringLiteral("clicked") || id <= 0 || !KnownId(id) || !menu_) return;
-    QTimer::singleShot(0, this, [this, id] {
-        menu_->Choose(id - 1);
+    const std::optional<std::size_t> index = IndexOf(id);
+    if (eventId != QStringLiteral("clicked") || !index || !menu_) return;
+    QTimer::singleShot(0, this, [this, index] {
+        menu_->Choose(static_cast<int>(*index));
         Refresh();
     });
 }
@@ -136,7 +134,7 @@ void DBusMenuAdaptor::Event(int id, const QString& eventId, const QDBusVariant& 
 QList<int> DBusMenuAdaptor::EventGroup(const QList<DBusMenuEvent>& events) {
     QList<int> unknown;
     for (const DBusMenuEvent& event : events) {
-        if (KnownId(event.id))
+        if (IndexOf(event.id))
             Event(event.id, event.eventId, event.data, event.timestamp);
         else
             unknown.push_back(event.id);
@@ -152,7 +150,7 @@ QList<int> DBusMenuAdaptor::AboutToShowGroup(const QList<int>& ids, QList<int>& 
     const bool changed = Refresh();
     QList<int> updates;
     for (const int id : ids) {
-        if (!KnownId(id))
+        if (id != 0 && !IndexOf(id))
             idErrors.push_back(id);
         else if (changed)
             updates.push_back(id);

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QObject>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace qt {
 
 class PopupMenuPeer;
 
-// The tray menu as com.canonical.dbusmenu, for a host that draws it itself: items 1..n in the menu's
+// The tray menu as com.canonical.dbusmenu, for a host that draws it itself: the items in the menu's
 // order under the root 0, read afresh whenever a host is about to show them and after each choice,
 // and a new layout revision announced when they changed (a tick, a caption that names new seconds).
 class DBusMenuAdaptor final : public QDBusAbstractAdaptor {
@@ -57,13 +58,15 @@ class DBusMenuAdaptor final : public QDBusAbstractAdaptor {
     };
     std::vector<Row> Rows() const;
     QVariantMap Properties(int id) const;
-    bool KnownId(int id) const;
+    std::optional<std::size_t> IndexOf(int id) const;
     // Reads the items again; announces and returns true when they differ from those last sent.
     bool Refresh();
 
     PopupMenuPeer* menu_;
     std::vector<Row> sent_;
-    uint revision_ = 1;
+    std::vector<int> ids_;  // the id of each row of sent_
+    int nextId_ = 1;
+    uint revision_ = 0;
 };
 
 // The program's icon as a StatusNotifierItem: the host draws it (by name from the installed icon theme
