@@ -5,14 +5,16 @@
 
 TRAYER=$E2E_DIR/pids/doors-trayer
 PANEL=$E2E_DIR/pids/doors-panel
+LXQT=$E2E_DIR/pids/doors-lxqt
 doors_cleanup() {
     [ -s "$PANEL" ] && kill -- -"$(cat "$PANEL")" 2>/dev/null
+    [ -s "$LXQT" ] && kill -- -"$(cat "$LXQT")" 2>/dev/null
     [ -s "$E2E_DIR/pids/doors-xfconfd" ] && kill "$(cat "$E2E_DIR/pids/doors-xfconfd")" 2>/dev/null
     [ -s "$E2E_DIR/pids/doors-bus" ] && kill "$(cat "$E2E_DIR/pids/doors-bus")" 2>/dev/null
     trayer_stop "$TRAYER"
     # the run's own trayer, for the cases after this one
     [ -s "$E2E_DIR/pids/trayer" ] || trayer_start "$E2E_DIR/pids/trayer"
-    rm -f "$PANEL" "$E2E_DIR/pids/doors-xfconfd" "$E2E_DIR/pids/doors-bus"
+    rm -f "$PANEL" "$LXQT" "$E2E_DIR/pids/doors-xfconfd" "$E2E_DIR/pids/doors-bus"
 }
 trap 'doors_cleanup; case_cleanup' EXIT
 
@@ -24,6 +26,11 @@ bus_start() {
     echo "${bus##*$'\n'}" >"$E2E_DIR/pids/doors-bus"
 }
 bus_owned() { dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'; }
+host_registered() {
+    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+        string:IsStatusNotifierHostRegistered 2>/dev/null | grep -q 'boolean true'
+}
 watcher_items() {
     dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
         org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems \
@@ -67,12 +74,7 @@ XML
     fi
     NO_AT_BRIDGE=1 setsid xfce4-panel >>"$E2E_DIR/logs/doors-panel.log" 2>&1 &
     echo $! >"$PANEL"
-    for i in $(seq 1 150); do
-        dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-            org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-            string:IsStatusNotifierHostRegistered 2>/dev/null | grep -q 'boolean true' && return 0
-        sleep 0.1
-    done
+    for i in $(seq 1 150); do host_registered && return 0; sleep 0.1; done
     _e2e_err "the panel did not register as a host: $(tail -n 5 "$E2E_DIR/logs/doors-panel.log" | tr '\n' ' ')"
     return 1
 }
@@ -163,4 +165,24 @@ doors_begin() {
     bus_start || return 1
     trayer_stop "$E2E_DIR/pids/trayer"
     write_settings '[TimeTenmetu]\r\nTime=60\r\n'
+}
+
+# lxqt_start : LXQt's panel with its own default settings (a notification area for StatusNotifierItems
+# and one for XEmbed icons, along the bottom), in a process group of its own; true once it is
+# registered as a host.
+lxqt_start() {
+    local i
+    XDG_CONFIG_DIRS=/etc/xdg:/usr/share setsid lxqt-panel >>"$E2E_DIR/logs/doors-lxqt.log" 2>&1 &
+    echo $! >"$LXQT"
+    for i in $(seq 1 150); do host_registered && return 0; sleep 0.1; done
+    _e2e_err "LXQt's panel did not register as a host: $(tail -n 5 "$E2E_DIR/logs/doors-lxqt.log" | tr '\n' ' ')"
+    return 1
+}
+lxqt_stop() {
+    local i
+    [ -s "$LXQT" ] && kill -- -"$(cat "$LXQT")" 2>/dev/null
+    rm -f "$LXQT"
+    for i in $(seq 1 50); do bus_owned org.kde.StatusNotifierWatcher || return 0; sleep 0.1; done
+    _e2e_err "LXQt's watcher is still on the bus"
+    return 1
 }
