@@ -167,12 +167,17 @@ doors_begin() {
     write_settings '[TimeTenmetu]\r\nTime=60\r\n'
 }
 
-# lxqt_start : LXQt's panel with its own default settings (a notification area for StatusNotifierItems
-# and one for XEmbed icons, along the bottom), in a process group of its own; true once it is
-# registered as a host.
+# lxqt_start [sni-only] : LXQt's panel along the bottom, in a process group of its own, with its own
+# default settings (a notification area for StatusNotifierItems and one for XEmbed icons) or with the
+# first alone; true once it is registered as a host.
 lxqt_start() {
-    local i
-    XDG_CONFIG_DIRS=/etc/xdg:/usr/share setsid lxqt-panel >>"$E2E_DIR/logs/doors-lxqt.log" 2>&1 &
+    local i settings=()
+    if [ "${1:-}" = sni-only ]; then
+        printf '[General]\n__userfile__=true\npanels=panel1\n\n[panel1]\nplugins=statusnotifier\nposition=Bottom\n\n[statusnotifier]\ntype=statusnotifier\n' \
+            >"$HOME/doors-lxqt-panel.conf"
+        settings=(--configfile "$HOME/doors-lxqt-panel.conf")
+    fi
+    XDG_CONFIG_DIRS=/etc/xdg:/usr/share setsid lxqt-panel "${settings[@]}" >>"$E2E_DIR/logs/doors-lxqt.log" 2>&1 &
     echo $! >"$LXQT"
     for i in $(seq 1 150); do host_registered && return 0; sleep 0.1; done
     _e2e_err "LXQt's panel did not register as a host: $(tail -n 5 "$E2E_DIR/logs/doors-lxqt.log" | tr '\n' ' ')"
