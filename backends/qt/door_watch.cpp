@@ -9,8 +9,10 @@ const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 }
 
 DoorWatch::DoorWatch(QDBusConnection bus)
-    : busWatch_(kWatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange), tray_([this](bool) { Tell(); }) {
-    if (bus.isConnected() && bus.interface()) watcherOnBus_ = bus.interface()->isServiceRegistered(kWatcherService);
+    : busWatch_(kWatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange),
+      tray_([this](bool) { Tell(); }) {
+    if (bus.isConnected() && bus.interface())
+        watcherOnBus_ = bus.interface()->isServiceRegistered(kWatcherService);
     QObject::connect(&busWatch_, &QDBusServiceWatcher::serviceOwnerChanged,
                      [this](const QString&, const QString&, const QString& newOwner) {
                          WatcherChanged(!newOwner.isEmpty());

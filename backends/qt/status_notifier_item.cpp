@@ -48,14 +48,16 @@ QString InstalledIconThemePath() {
 
 }  // namespace
 
-DBusMenuAdaptor::DBusMenuAdaptor(QObject* exported, PopupMenuPeer* menu) : QDBusAbstractAdaptor(exported), menu_(menu) {
+DBusMenuAdaptor::DBusMenuAdaptor(QObject* exported, PopupMenuPeer* menu)
+    : QDBusAbstractAdaptor(exported), menu_(menu) {
     Refresh();
 }
 
 std::vector<DBusMenuAdaptor::Row> DBusMenuAdaptor::Rows() const {
     std::vector<Row> rows;
     if (!menu_) return rows;
-    for (const forms::MenuItem* item : menu_->Source().Items()) rows.push_back({item->Caption(), item->Checked()});
+    for (const forms::MenuItem* item : menu_->Source().Items())
+        rows.push_back({item->Caption(), item->Checked()});
     return rows;
 }
 
@@ -122,7 +124,8 @@ QDBusVariant DBusMenuAdaptor::GetProperty(int id, const QString& name) {
 }
 
 // The choice runs once the host has its answer: it may open a dialog or a box, or end the program.
-void DBusMenuAdaptor::Event(int id, const QString& eventId, const QDBusVariant& /*data*/, uint /*timestamp*/) {
+void DBusMenuAdaptor::Event(int id, const QString& eventId, const QDBusVariant& /*data*/,
+                            uint /*timestamp*/) {
     const std::optional<std::size_t> index = IndexOf(id);
     if (eventId != QStringLiteral("clicked") || !index || !menu_) return;
     QTimer::singleShot(0, this, [this, index] {
@@ -219,7 +222,7 @@ void StatusNotifierItem::Show() {
                                              QStringLiteral("/StatusNotifierWatcher"),
                                              QStringLiteral("org.kde.StatusNotifierWatcher"),
                                              QStringLiteral("RegisterStatusNotifierItem"))
-                  << service_);
+              << service_);
 }
 
 void StatusNotifierItem::Hide() {
