@@ -29,11 +29,13 @@ class DoorWatch {
 
   private:
     void WatcherChanged(bool onBus);
+    void TrayChanged();
     void Tell();
 
     QDBusServiceWatcher busWatch_;
     bool watcherOnBus_ = false;
     TraySelectionWatch tray_;
+    Door told_ = Door::None;  // the door last told to the listeners
     std::map<int, std::function<void(Door door)>> listeners_;
     int nextKey_ = 0;
 };
