@@ -1,4 +1,4 @@
-#include "backends/qt/door_rules.h"
+#include "backends/linux/qt/door_rules.h"
 
 #include <gtest/gtest.h>
 
