@@ -16,6 +16,7 @@ class QWidget;
 namespace qt {
 
 class ChildHost;
+class DoorWatch;
 class FormWidget;
 class PopupMenuPeer;
 
@@ -72,6 +73,9 @@ class QtToolkit final : public forms::Toolkit {
     void SetSessionAway(bool away);
     // The popup menu a form owns, shown as its tray icon's context menu; null when it has none.
     QMenu* MenuOwnedBy(const forms::Form& form) const;
+    PopupMenuPeer* MenuPeerOwnedBy(const forms::Form& form) const;
+    // Which door the tray icon takes, followed on the session bus and the X display; made on first use.
+    DoorWatch& Doors();
 
   private:
     // The form of ours the user works in, as the parent of a box; null when none is.
@@ -83,6 +87,7 @@ class QtToolkit final : public forms::Toolkit {
     std::vector<PopupMenuPeer*> menus_;
     QTimer wakeTimer_;
     bool sessionAway_ = false;
+    std::unique_ptr<DoorWatch> doors_;
 };
 
 }  // namespace qt
