@@ -1,13 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace qt {
 
-// The addresses of the session bus (empty when there is none) and of the system bus, as libdbus finds
-// them in the environment.
+// The address libdbus connects to for the session bus: DBUS_SESSION_BUS_ADDRESS where it is set,
+// else the socket a systemd user session keeps at $XDG_RUNTIME_DIR/bus (when it is a socket of the
+// user's); empty when there is neither. `environment` reads a variable, null when unset.
+std::string SessionBusAddress(const std::function<const char*(const char*)>& environment);
 std::string SessionBusAddress();
+// The same for the system bus, which always has a place.
 std::string SystemBusAddress();
 
 // How long start-up waits for the session bus to answer before keeping it from Qt.

@@ -6,8 +6,11 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "app/program.h"
@@ -22,6 +25,7 @@
 #include "backends/qt/session_check.h"
 #include "backends/qt/termination_watch.h"
 #include "backends/qt/wayland/connection.h"
+#include "backends/qt/x11_session.h"
 #include "i18n/language_rule.h"
 #include "i18n/texts.h"
 #include "platform/desktop_entry.h"
@@ -56,6 +60,14 @@ int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
     return qt::kNotX11ExitCode;
 }
 
+// Plasma on Wayland without what it needs: said on standard error, and in a box unless the desktop
+// started the program at logon.
+int RefusePlasma(bool startedAtLogon) {
+    std::fputs(qt::NotX11Message(qt::SessionKind::KdeWayland).c_str(), stderr);
+    if (!startedAtLogon) ShowRefusalBox();
+    return qt::kNotX11ExitCode;
+}
+
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -64,19 +76,33 @@ std::string EnvironmentValue(const char* name) {
 // At logon KWin may still be coming up when the autostart entry starts the program.
 constexpr int kKWinWaitAtLogonMs = 15000;
 
+// How long Plasma's session waits for a session bus that accepts connections and does not answer
+// yet (one still starting, or busy) before it gives up.
+constexpr std::chrono::seconds kSessionBusWaitOnPlasma{15};
+
+// Whether the session bus answers within the time; says on standard error that it waits, once, when
+// it has to. A bus that is not there at all is not waited for.
+bool SessionBusAnswersWithin(const std::string& address, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (bool told = false;; told = true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        const qt::BusProbe probe = qt::ProbeBus(address, std::min(left, std::chrono::milliseconds(2000)));
+        if (probe != qt::BusProbe::Silent) return probe == qt::BusProbe::Answers;
+        if (!told) std::fputs("quillmark: the session bus does not answer yet; waiting for it.\n", stderr);
+    }
+}
+
 // Plasma on Wayland: the windows through Xwayland, the pointer and the keys from the program's KWin
 // script, which reports to the program's own D-Bus service.
 int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon) {
     const QString script = qt::KWinScript::FindScript(QCoreApplication::applicationFilePath());
-    if (!qt::KWinOnSessionBus(startedAtLogon ? kKWinWaitAtLogonMs : 0) || script.isEmpty()) {
-        std::fputs(qt::NotX11Message(qt::SessionKind::KdeWayland).c_str(), stderr);
-        if (!startedAtLogon) ShowRefusalBox();
-        return qt::kNotX11ExitCode;
-    }
-    // A copy already running holds the name; this one then ends at the single-instance rule, before
-    // its first poll would load the script.
+    if (!qt::KWinOnSessionBus(startedAtLogon ? kKWinWaitAtLogonMs : 0) || script.isEmpty())
+        return RefusePlasma(startedAtLogon);
+    // Published on the bus as part of being the one copy (HelperPlatform::AcquireSingleInstance),
+    // before the first poll loads the script.
     qt::HelperReports reports;
-    reports.Publish();
     qt::KWinScript kwin(script);
     qt::TerminationWatch terminated([&kwin] {
         if (kwin.Loaded()) kwin.Unload();
@@ -100,7 +126,8 @@ int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtL
 int main(int argc, char** argv) {
     qt::PrepareQtEnvironment();
     qt::SessionManagerKeptOut sessionManagerKeptOut;
-    qt::SessionKind session = qt::DetectSession();
+    qt::SessionKind session = qt::DetectSession([](const char* name) { return std::getenv(name); },
+                                                [] { return qt::X11DisplayAnswers(nullptr); });
     if (session == qt::SessionKind::KdeWayland && !qt::X11DisplayAnswers(nullptr)) {
         std::fputs(qt::NotX11Message(session).c_str(), stderr);
         return qt::kNotX11ExitCode;
@@ -108,13 +135,25 @@ int main(int argc, char** argv) {
     if (session != qt::SessionKind::X11 && session != qt::SessionKind::KdeWayland)
         return RefuseSession(session, argc, argv);
 
-    // Qt's tray icon asks the session bus on this thread: a bus that does not answer at once (still
-    // starting, or wedged) is kept from Qt, and only the screen-saver watch waits for it.
+    // Qt's tray icon asks the session bus on this thread: on X11 a bus that does not answer at once
+    // (still starting, or wedged) is kept from Qt, and only the screen-saver watch waits for it. Plasma
+    // on Wayland cannot work without it (KWin's script reports over it), so there it is waited for.
     const std::string sessionBus = qt::SessionBusAddress();
-    if (!sessionBus.empty() && qt::ProbeBus(sessionBus, qt::kBusAnswerAtStart) != qt::BusProbe::Answers)
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    std::optional<qt::SessionBusKeptFromQt> sessionBusKeptOut;
+    if (session == qt::SessionKind::KdeWayland) {
+        if (!SessionBusAnswersWithin(sessionBus, kSessionBusWaitOnPlasma)) {
+            if (StartedAtLogon(argc, argv)) return RefusePlasma(true);
+            const qt::SessionBusKeptFromQt keptOut;
+            QApplication application(argc, argv);
+            return RefusePlasma(false);
+        }
+    } else if (!sessionBus.empty() &&
+               qt::ProbeBus(sessionBus, qt::kBusAnswerAtStart) == qt::BusProbe::Silent) {
+        sessionBusKeptOut.emplace();
+    }
     QApplication application(argc, argv);
     sessionManagerKeptOut.Restore();
+    if (sessionBusKeptOut) sessionBusKeptOut->Restore();
     QApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(qt::LabelAccessibleFactory);
     QTranslator translator;
