@@ -28,13 +28,6 @@ bool Pause(std::stop_token stop, std::chrono::seconds time) {
     return !woken.wait_for(lock, stop, time, [] { return false; });
 }
 
-BusConnector::BusConnector(Bus bus, std::string address, QObject* receiver,
-                           std::function<void(QDBusConnection)> connected)
-    : bus_(bus), address_(std::move(address)), receiver_(receiver), connected_(std::move(connected)) {
-    if (address_.empty()) return;
-    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
-}
-
 // Qt's own session connection where it has one; start-up may have kept a silent bus from Qt
 // (SessionBusKeptFromQt), and the bus, answering now, then gets a connection of its own.
 QDBusConnection SessionConnection(const std::string& address) {
@@ -45,6 +38,13 @@ QDBusConnection SessionConnection(const std::string& address) {
 }
 
 }  // namespace
+
+BusConnector::BusConnector(Bus bus, std::string address, QObject* receiver,
+                           std::function<void(QDBusConnection)> connected)
+    : bus_(bus), address_(std::move(address)), receiver_(receiver), connected_(std::move(connected)) {
+    if (address_.empty()) return;
+    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+}
 
 void BusConnector::Run(std::stop_token stop) {
     for (auto pause = kFirstPause; !stop.stop_requested(); pause = std::min(pause * 2, kLongestPause)) {
