@@ -292,6 +292,55 @@ key F2
 check "back at 1280x800 the same place is far from the edges: right of and below the pointer" \
     wait_until 3 flash_colour_at 1023 625
 
+# A session bus that accepts and stays silent at first, as one still starting at logon: Plasma's
+# session needs it, so the program waits for it (saying so on standard error) instead of refusing,
+# and runs once it answers. The bus here is a relay that starts passing bytes on after 4 s.
+case_begin bus_silent_at_start
+if command -v python3 >/dev/null; then
+    kill_apps
+    wait_until 5 bash -c "! '$QDBUS' org.kde.KWin /Scripting org.kde.kwin.Scripting.isScriptLoaded quillmark-reporter | grep -q true"
+    new_home slowbus
+    slow_bus=$KW_WORK/slow-bus
+    python3 -c '
+import socket, sys, threading, time
+listen, address, delay = sys.argv[1], sys.argv[2], float(sys.argv[3])
+fields = dict(kv.split("=", 1) for kv in address.split(":", 1)[1].split(","))
+target = fields["path"] if "path" in fields else "\0" + fields["abstract"]
+opens = time.monotonic() + delay
+def pump(source, sink):
+    try:
+        while data := source.recv(65536):
+            sink.sendall(data)
+    except OSError:
+        pass
+    for end in (source, sink):
+        try: end.shutdown(socket.SHUT_RDWR)
+        except OSError: pass
+def relay(client):
+    time.sleep(max(0, opens - time.monotonic()))
+    upstream = socket.socket(socket.AF_UNIX)
+    upstream.connect(target)
+    threading.Thread(target=pump, args=(upstream, client), daemon=True).start()
+    pump(client, upstream)
+server = socket.socket(socket.AF_UNIX)
+server.bind(listen)
+server.listen(64)
+while True:
+    threading.Thread(target=relay, args=(server.accept()[0],), daemon=True).start()
+' "$slow_bus" "$DBUS_SESSION_BUS_ADDRESS" 4 &
+    slow_bus_pid=$!
+    wait_until 5 test -S "$slow_bus"
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$slow_bus app_start slowbus
+    check "it says on standard error that it waits for the bus" wait_until 3 grep -q 'waiting for it' "$KW_WORK/slowbus.out"
+    check "it does not refuse while the bus is silent" app_running slowbus
+    check "once the bus answers, KWin loads its script" wait_until 20 script_loaded
+    check "and it runs on" app_running slowbus
+    kill_apps
+    kill "$slow_bus_pid" 2>/dev/null
+else
+    echo "SKIP: bus_silent_at_start: no python3 here for the relay"
+fi
+
 # One copy, one name: two copies started together (a double click) end with one running, which holds
 # both the single-instance lock and the bus name its script reports to; the other shows its notice.
 # A copy whose lock lives elsewhere (another runtime folder) finds the name held by another program:
