@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         int revert;
         XGetInputFocus(display, &focus, &revert);
     }
-    const double wall = wall_us() - wall0, client = client_cpu_us() - client0, server = server_cpu_us(argv[2]) - server0;
+    const double wall = wall_us() - wall0, client = client_cpu_us() - client0,
+                 server = server_cpu_us(argv[2]) - server0;
     printf("%ld round trips: wall %.1f us, client CPU %.1f us, server CPU %.1f us per round trip\n", count,
            wall / (double)count, client / (double)count, server / (double)count);
     XCloseDisplay(display);
