@@ -207,4 +207,18 @@ BusProbe ProbeBus(const std::string& address, std::chrono::milliseconds within) 
     return found;
 }
 
+bool BusAnswersWithin(const std::string& address, std::chrono::milliseconds limit,
+                      const std::function<void()>& waiting) {
+    constexpr std::chrono::milliseconds kEachProbe{2000};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (bool told = false;; told = true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        const BusProbe probe = ProbeBus(address, std::min(left, kEachProbe));
+        if (probe != BusProbe::Silent) return probe == BusProbe::Answers;
+        if (!told && waiting) waiting();
+    }
+}
+
 }  // namespace qt

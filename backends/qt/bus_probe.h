@@ -29,4 +29,10 @@ enum class BusProbe {
 // as answering. Blocks the calling thread for at most the time given.
 BusProbe ProbeBus(const std::string& address, std::chrono::milliseconds within);
 
+// Whether the bus answers within the time, for a bus that must be there: one that stays silent is
+// asked again until the time is up (`waiting` runs once, when it first stays silent); one that is not
+// there at all is not waited for.
+bool BusAnswersWithin(const std::string& address, std::chrono::milliseconds limit,
+                      const std::function<void()>& waiting);
+
 }  // namespace qt

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,20 +79,6 @@ constexpr int kKWinWaitAtLogonMs = 15000;
 // yet (one still starting, or busy) before it gives up.
 constexpr std::chrono::seconds kSessionBusWaitOnPlasma{15};
 
-// Whether the session bus answers within the time; says on standard error that it waits, once, when
-// it has to. A bus that is not there at all is not waited for.
-bool SessionBusAnswersWithin(const std::string& address, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (bool told = false;; told = true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        const qt::BusProbe probe = qt::ProbeBus(address, std::min(left, std::chrono::milliseconds(2000)));
-        if (probe != qt::BusProbe::Silent) return probe == qt::BusProbe::Answers;
-        if (!told) std::fputs("quillmark: the session bus does not answer yet; waiting for it.\n", stderr);
-    }
-}
-
 // Plasma on Wayland: the windows through Xwayland, the pointer and the keys from the program's KWin
 // script, which reports to the program's own D-Bus service.
 int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon) {
@@ -141,7 +126,10 @@ int main(int argc, char** argv) {
     const std::string sessionBus = qt::SessionBusAddress();
     std::optional<qt::SessionBusKeptFromQt> sessionBusKeptOut;
     if (session == qt::SessionKind::KdeWayland) {
-        if (!SessionBusAnswersWithin(sessionBus, kSessionBusWaitOnPlasma)) {
+        const auto waiting = [] {
+            std::fputs("quillmark: the session bus does not answer yet; waiting for it.\n", stderr);
+        };
+        if (!qt::BusAnswersWithin(sessionBus, kSessionBusWaitOnPlasma, waiting)) {
             if (StartedAtLogon(argc, argv)) return RefusePlasma(true);
             const qt::SessionBusKeptFromQt keptOut;
             QApplication application(argc, argv);

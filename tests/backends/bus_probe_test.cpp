@@ -128,6 +128,29 @@ TEST(BusProbe, ABusCountsOnlyWhenItAnswersInTime) {
     for (const Case& c : cases) EXPECT_EQ(qt::ProbeBus(c.address, 2s), c.expected) << c.address;
 }
 
+// A bus that must be there is waited for while it stays silent, and only then.
+TEST(BusProbe, ABusThatMustBeThereIsWaitedForWhileSilent) {
+    fake::TempFolder folder;
+    const std::string answering = (folder.Path() / "answering").string();
+    const std::string silent = (folder.Path() / "silent").string();
+    const FakeBus answeringBus(answering, false, Listener::Answers);
+    const FakeBus silentBus(silent, false, Listener::Silent);
+    const struct {
+        std::string address;
+        bool answers;
+        int waits;
+    } cases[] = {
+        {"unix:path=" + answering, true, 0},
+        {"unix:path=" + silent, false, 1},
+        {"unix:path=" + (folder.Path() / "nothing").string(), false, 0},
+    };
+    for (const auto& c : cases) {
+        int waits = 0;
+        EXPECT_EQ(qt::BusAnswersWithin(c.address, 300ms, [&waits] { ++waits; }), c.answers) << c.address;
+        EXPECT_EQ(waits, c.waits) << c.address;
+    }
+}
+
 // libdbus connects to $XDG_RUNTIME_DIR/bus by itself when the variable is not set: that place is
 // the session bus's address then, and is what start-up must look at.
 TEST(BusProbe, TheSessionBusIsTheVariableElseTheRuntimeFoldersSocket) {
