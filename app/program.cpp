@@ -31,8 +31,11 @@ i18n::Texts ChooseTexts(platform::Platform& system) {
 
 bool Program::Start() {
     const i18n::Texts texts = ChooseTexts(system_);
-    if (system_.AcquireSingleInstance(kInstanceLockName, lock_) == platform::LockResult::HeldElsewhere) {
-        toolkit_.ShowNotice(texts.Get(i18n::TextId::ProductName), texts.Get(i18n::TextId::AlreadyRunning));
+    const platform::LockResult lock = system_.AcquireSingleInstance(kInstanceLockName, lock_);
+    if (lock != platform::LockResult::Acquired) {
+        const i18n::TextId why = lock == platform::LockResult::HeldElsewhere ? i18n::TextId::AlreadyRunning
+                                                                             : i18n::TextId::ServiceNameTaken;
+        toolkit_.ShowNotice(texts.Get(i18n::TextId::ProductName), texts.Get(why));
         return false;
     }
     app_ = std::make_unique<forms::Application>(toolkit_, system_);

@@ -27,22 +27,17 @@ std::string NormalizeTag(std::string_view tag) {
     return normalized;
 }
 
+// As gettext looks: the tag itself, then its language alone; never another region's table.
 std::string ChooseLanguage(const std::vector<std::string>& preferences,
                            const std::vector<std::string>& available) {
     for (const std::string& preference : preferences) {
         const std::string wanted = NormalizeTag(preference);
         if (wanted.empty()) continue;
-        for (const std::string& tag : available) {
-            if (NormalizeTag(tag) == wanted) return tag;
+        for (const std::string_view candidate : {std::string_view(wanted), PrimarySubtag(wanted)}) {
+            for (const std::string& tag : available) {
+                if (NormalizeTag(tag) == candidate) return tag;
+            }
         }
-        // The language alone: a catalogue without the region's own table still speaks it.
-        const std::string* sameLanguage = nullptr;
-        for (const std::string& tag : available) {
-            const std::string candidate = NormalizeTag(tag);
-            if (PrimarySubtag(candidate) != PrimarySubtag(wanted)) continue;
-            if (!sameLanguage || candidate == PrimarySubtag(candidate)) sameLanguage = &tag;
-        }
-        if (sameLanguage) return *sameLanguage;
     }
     return "en";
 }

@@ -11,8 +11,9 @@ namespace i18n {
 std::string NormalizeTag(std::string_view tag);
 
 // The catalogue language to show for the user's preferences, best first: the first preference that a
-// catalogue language matches, exactly or by its language alone ("pt-BR" for "pt_BR.UTF-8", "ja" for
-// "ja-JP"); English when none does. Available tags are the catalogue's, English among them.
+// catalogue language matches, exactly or by a table of its language alone ("pt-BR" for
+// "pt_BR.UTF-8", "ja" for "ja-JP"; never "pt_BR" for "pt_PT"); English when none does. Available tags
+// are the catalogue's, English among them.
 std::string ChooseLanguage(const std::vector<std::string>& preferences,
                            const std::vector<std::string>& available);
 

@@ -103,12 +103,15 @@ std::string ExecArgument(const std::string& argument) {
     return StringValue(quoted);
 }
 
-std::string AutostartEntryText(const std::string& name, const std::string& program) {
+std::string AutostartEntryText(const std::string& name, const std::string& program,
+                               const std::vector<LocalizedName>& translations) {
     std::string text;
     text += kGroup;
-    text += "\nType=Application\nName=" + name + "\nTryExec=" + StringValue(program) +
-            "\nExec=" + ExecArgument(program) + " " + kAutostartArgument +
-            "\nIcon=quillmark\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+    text += "\nType=Application\nName=" + StringValue(name);
+    for (const LocalizedName& translation : translations)
+        text += "\nName[" + translation.locale + "]=" + StringValue(translation.text);
+    text += "\nTryExec=" + StringValue(program) + "\nExec=" + ExecArgument(program) + " " +
+            kAutostartArgument + "\nIcon=quillmark\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
     return text;
 }
 

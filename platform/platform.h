@@ -37,7 +37,10 @@ class InstanceLock {
     virtual ~InstanceLock() = default;
 };
 
-enum class LockResult { Acquired, HeldElsewhere };
+// HeldElsewhere: another copy runs. NameHeldByAnotherProgram: the lock was free, but something else
+// that being the one copy takes (on Plasma's Wayland session, the program's name on the session bus,
+// where its KWin script reports) is held by another program; the lock is not kept then.
+enum class LockResult { Acquired, HeldElsewhere, NameHeldByAnotherProgram };
 
 // The folders the program asks the system for.
 enum class Folder { Documents, Startup, Profile };

@@ -6,8 +6,10 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "app/program.h"
@@ -22,6 +24,7 @@
 #include "backends/linux/startup/termination_watch.h"
 #include "backends/linux/wayland/connection.h"
 #include "backends/linux/x11/qt_platform.h"
+#include "backends/linux/x11/x11_session.h"
 #include "i18n/language_rule.h"
 #include "i18n/texts.h"
 #include "platform/desktop_entry.h"
@@ -56,6 +59,14 @@ int RefuseSession(qt::SessionKind kind, int argc, char** argv) {
     return qt::kNotX11ExitCode;
 }
 
+// Plasma on Wayland without what it needs: said on standard error, and in a box unless the desktop
+// started the program at logon.
+int RefusePlasma(bool startedAtLogon) {
+    std::fputs(qt::NotX11Message(qt::SessionKind::KdeWayland).c_str(), stderr);
+    if (!startedAtLogon) ShowRefusalBox();
+    return qt::kNotX11ExitCode;
+}
+
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -63,6 +74,10 @@ std::string EnvironmentValue(const char* name) {
 
 // At logon KWin may still be coming up when the autostart entry starts the program.
 constexpr int kKWinWaitAtLogonMs = 15000;
+
+// How long a session that needs the session bus waits for one that accepts connections and does not
+// answer yet (one still starting, or busy) before it gives up.
+constexpr std::chrono::seconds kSessionBusWait{15};
 
 // An X11 session: the pointer and the keys from the X server, the marker an X11 window.
 int RunOnX11(_XDisplay* display, const std::string& sessionBus, bool /*startedAtLogon*/) {
@@ -78,15 +93,11 @@ int RunOnX11(_XDisplay* display, const std::string& sessionBus, bool /*startedAt
 // script, which reports to the program's own D-Bus service.
 int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon) {
     const QString script = qt::KWinScript::FindScript(QCoreApplication::applicationFilePath());
-    if (!qt::KWinOnSessionBus(startedAtLogon ? kKWinWaitAtLogonMs : 0) || script.isEmpty()) {
-        std::fputs(qt::NotX11Message(qt::SessionKind::KdeWayland).c_str(), stderr);
-        if (!startedAtLogon) ShowRefusalBox();
-        return qt::kNotX11ExitCode;
-    }
-    // A copy already running holds the name; this one then ends at the single-instance rule, before
-    // its first poll would load the script.
+    if (!qt::KWinOnSessionBus(startedAtLogon ? kKWinWaitAtLogonMs : 0) || script.isEmpty())
+        return RefusePlasma(startedAtLogon);
+    // Published on the bus as part of being the one copy (HelperPlatform::AcquireSingleInstance),
+    // before the first poll loads the script.
     qt::HelperReports reports(QStringLiteral("org.kde.KWin"));
-    reports.Publish();
     qt::KWinScript kwin(script);
     reports.OnHello([&kwin](bool sameVersion) { kwin.HelperGreeted(sameVersion); });
     qt::TerminationWatch terminated([&kwin] {
@@ -108,15 +119,18 @@ int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtL
     return RunQuillmark(toolkit, system);
 }
 
-// The sessions the program runs in, each with what makes its platform and its marker.
+// The sessions the program runs in, each with what makes its platform and its marker. A session that
+// needs the session bus (its helper reports over it) waits for a silent one; the others keep a silent
+// bus from Qt, and only their screen-saver watch waits for it.
 struct Session {
     qt::SessionKind kind;
     int (*run)(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon);
+    bool needsSessionBus;
 };
 
 constexpr Session kSessions[] = {
-    {qt::SessionKind::X11, RunOnX11},
-    {qt::SessionKind::KdeWayland, RunOnKWin},
+    {qt::SessionKind::X11, RunOnX11, false},
+    {qt::SessionKind::KdeWayland, RunOnKWin, true},
 };
 
 const Session* FindSession(qt::SessionKind kind) {
@@ -131,7 +145,8 @@ const Session* FindSession(qt::SessionKind kind) {
 int main(int argc, char** argv) {
     qt::PrepareQtEnvironment();
     qt::SessionManagerKeptOut sessionManagerKeptOut;
-    qt::SessionKind session = qt::DetectSession();
+    qt::SessionKind session = qt::DetectSession([](const char* name) { return std::getenv(name); },
+                                                [] { return qt::X11DisplayAnswers(nullptr); });
     if (session == qt::SessionKind::KdeWayland && !qt::X11DisplayAnswers(nullptr)) {
         std::fputs(qt::NotX11Message(session).c_str(), stderr);
         return qt::kNotX11ExitCode;
@@ -139,13 +154,27 @@ int main(int argc, char** argv) {
     const Session* supported = FindSession(session);
     if (!supported) return RefuseSession(session, argc, argv);
 
-    // Qt's tray icon asks the session bus on this thread: a bus that does not answer at once (still
-    // starting, or wedged) is kept from Qt, and only the screen-saver watch waits for it.
+    // Qt's tray icon asks the session bus on this thread, and would wait as long as a bus that does
+    // not answer (still starting, or wedged) stays silent.
     const std::string sessionBus = qt::SessionBusAddress();
-    if (!sessionBus.empty() && qt::ProbeBus(sessionBus, qt::kBusAnswerAtStart) != qt::BusProbe::Answers)
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    std::optional<qt::SessionBusKeptFromQt> sessionBusKeptOut;
+    if (supported->needsSessionBus) {
+        const auto waiting = [] {
+            std::fputs("quillmark: the session bus does not answer yet; waiting for it.\n", stderr);
+        };
+        if (!qt::BusAnswersWithin(sessionBus, kSessionBusWait, waiting)) {
+            if (StartedAtLogon(argc, argv)) return RefusePlasma(true);
+            const qt::SessionBusKeptFromQt keptOut;
+            QApplication application(argc, argv);
+            return RefusePlasma(false);
+        }
+    } else if (!sessionBus.empty() &&
+               qt::ProbeBus(sessionBus, qt::kBusAnswerAtStart) == qt::BusProbe::Silent) {
+        sessionBusKeptOut.emplace();
+    }
     QApplication application(argc, argv);
     sessionManagerKeptOut.Restore();
+    if (sessionBusKeptOut) sessionBusKeptOut->Restore();
     QApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(qt::LabelAccessibleFactory);
     QTranslator translator;

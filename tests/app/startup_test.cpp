@@ -81,6 +81,23 @@ TEST_F(ProgramTest, SecondCopyShowsNoticeAndTouchesNothing) {
     EXPECT_FALSE(DataFolderExists());
 }
 
+// Being the one copy takes the bus name too (Plasma's Wayland session): held by another program, the
+// start says so and ends, keeping neither the lock nor anything else, and a later start may run.
+TEST_F(ProgramTest, ANameHeldByAnotherProgramEndsTheStartWithItsOwnNotice) {
+    system.nameHeldByAnotherProgram = true;
+    EXPECT_EQ(RunQuillmark(kit, system), 0);
+    ASSERT_EQ(kit.boxes.size(), 1u);
+    EXPECT_EQ(kit.boxes[0].kind, "notice");
+    EXPECT_EQ(kit.boxes[0].title, "クイルマーク");
+    EXPECT_NE(kit.boxes[0].text.find("org.example.quillmark"), std::string::npos) << kit.boxes[0].text;
+    EXPECT_EQ(kit.trayIconAdds, 0);
+    EXPECT_FALSE(DataFolderExists());
+
+    system.nameHeldByAnotherProgram = false;
+    Program next(kit, system);
+    EXPECT_TRUE(next.Start());
+}
+
 TEST_F(ProgramTest, LockIsFreedWhenTheRunningCopyEnds) {
     Start();
     program.reset();

@@ -203,7 +203,9 @@ platform::LockResult FakeSystem::AcquireSingleInstance(const std::string& name,
                                                        std::unique_ptr<platform::InstanceLock>& held) {
     if (!locks_->insert(name).second) return platform::LockResult::HeldElsewhere;
     held = std::make_unique<HeldLock>(locks_, name);
-    return platform::LockResult::Acquired;
+    if (!nameHeldByAnotherProgram) return platform::LockResult::Acquired;
+    held.reset();
+    return platform::LockResult::NameHeldByAnotherProgram;
 }
 
 std::string FakeSystem::SpecialFolder(platform::Folder folder) {

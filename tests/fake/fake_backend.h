@@ -47,6 +47,8 @@ class FakeSystem : public platform::PosixFilesPlatform {
     std::vector<std::string> openedUrls;
     std::vector<std::uint32_t> sleeps;
     int keyReads = 0;
+    // Another program holds what being the one copy takes besides the lock (a bus name).
+    bool nameHeldByAnotherProgram = false;
 
     std::string Folder(platform::Folder folder) const { return folders.at(folder); }
     // A path of the program's as the real file system spells it.
@@ -136,7 +138,7 @@ struct Box {
     std::string kind;  // "notice", "message" or "question"
     std::string title;
     std::string text;
-    bool endedByProgram = false;  // closed by an ending of the program, not answered by the user
+    bool endedByProgram = false;   // closed by an ending of the program, not answered by the user
     forms::YesNoCaptions buttons;  // a question's
 };
 

@@ -72,7 +72,10 @@ TEST(LanguageRule, ACatalogueLanguageMatchesExactlyElseByLanguageAlone) {
     const std::vector<std::string> available = {"en", "ja", "pt", "pt_BR"};
     EXPECT_EQ(i18n::ChooseLanguage({"pt_BR.UTF-8"}, available), "pt_BR");
     EXPECT_EQ(i18n::ChooseLanguage({"pt-PT"}, available), "pt");
-    EXPECT_EQ(i18n::ChooseLanguage({"pt-PT"}, {"en", "pt_BR"}), "pt_BR");
+    // Another region's table is not the language alone: gettext shows English there, and so do we.
+    EXPECT_EQ(i18n::ChooseLanguage({"pt-PT"}, {"en", "pt_BR"}), "en");
+    EXPECT_EQ(i18n::ChooseLanguage({"pt-PT", "ja"}, {"en", "ja", "pt_BR"}), "ja");
+    EXPECT_EQ(i18n::ChooseLanguage({"pt"}, {"en", "pt_BR"}), "en");
     EXPECT_EQ(i18n::ChooseLanguage({"ja-JP"}, available), "ja");
     EXPECT_EQ(i18n::ChooseLanguage({"", "x", "ja"}, available), "ja");
     EXPECT_EQ(i18n::NormalizeTag("ja_JP.UTF-8@euro"), "ja-jp");

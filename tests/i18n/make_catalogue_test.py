@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The catalogue generator: a translated entry becomes its text; a missing, empty or fuzzy one a null
-pointer (English shows there); escapes and multi-line strings are read; a broken catalogue stops the
+"""The catalogue generator: a translated entry becomes its text; a missing, empty or fuzzy one (the
+flag alone or among others), or one made for an older English text, a null pointer (English shows
+there, as gettext shows it); escapes and multi-line strings are read; a broken catalogue stops the
 build.
 
     make_catalogue_test.py PATH/TO/make_catalogue.py
@@ -32,6 +33,14 @@ msgstr ""
 msgctxt "Fourth"
 msgid "Four"
 msgstr ""
+
+msgctxt "Fifth"
+msgid "Five {n}"
+msgstr ""
+
+msgctxt "Sixth"
+msgid "Six"
+msgstr ""
 '''
 
 GERMAN = r'''msgid ""
@@ -52,6 +61,17 @@ msgstr "Zwei"
 msgctxt "Third"
 msgid "Three"
 msgstr ""
+
+#, fuzzy, python-brace-format
+msgctxt "Fifth"
+msgid "Five {n}"
+msgstr "Fünf {n}"
+
+#, python-format
+#. an older English text than the template's
+msgctxt "Sixth"
+msgid "Six (old)"
+msgstr "Sechs"
 
 msgctxt "Gone"
 msgid "Gone"
@@ -80,15 +100,18 @@ def main():
             sys.exit(f"generator failed: {result.stderr}")
         ids = open(os.path.join(out_dir, "catalogue_ids.h"), encoding="utf-8").read()
         tables = open(os.path.join(out_dir, "catalogue_tables.cpp"), encoding="utf-8").read()
-        for want in ("    First,\n    Second,\n    Third,\n    Fourth,\n", "kTextCount = 4", "kLanguageCount = 2"):
+        for want in ("    First,\n    Second,\n    Third,\n    Fourth,\n    Fifth,\n    Sixth,\n", "kTextCount = 6",
+                     "kLanguageCount = 2"):
             if want not in ids:
                 failures.append(f"catalogue_ids.h lacks {want!r}")
         german = tables[tables.index("k_de[kTextCount]"):tables.index("};", tables.index("k_de[kTextCount]"))]
-        expected = '    "Eins {n}",\n    nullptr,\n    nullptr,\n    nullptr,\n'
+        expected = '    "Eins {n}",\n' + '    nullptr,\n' * 5
         if expected not in german:
             failures.append(f"German table is\n{german}")
         if '"Two\\r"' not in tables and '"Two\\rlines \\"quoted\\""' not in tables:
             failures.append("the multi-line English text with escapes is not in the tables")
+        if "Sixth translates an older English text" not in result.stderr:
+            failures.append(f"no warning for a translation of an older text: {result.stderr!r}")
         if "Gone is not in the template" not in result.stderr:
             failures.append(f"no warning for an entry the template lacks: {result.stderr!r}")
 

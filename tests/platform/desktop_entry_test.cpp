@@ -35,6 +35,15 @@ TEST(DesktopEntry, TheWrittenEntryNamesTheProgramAndIsAnApplication) {
     EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
+// What the desktop shows follows its language: Name where no translation fits, Name[ja] for Japanese.
+TEST(DesktopEntry, TheWrittenEntryNamesTheProgramInEachLanguage) {
+    const std::string text = platform::AutostartEntryText("Quillmark", "/usr/bin/quillmark",
+                                                          {{"ja", "クイルマーク"}, {"pt_BR", "A\nB"}});
+    EXPECT_NE(text.find("\nName=Quillmark\nName[ja]=クイルマーク\nName[pt_BR]=A\\nB\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(platform::EntryProgram(text), "/usr/bin/quillmark");
+}
+
 TEST(DesktopEntry, TheWrittenEntryTriesTheProgramAndMarksTheStartAtLogon) {
     const struct {
         const char* path;

@@ -28,6 +28,15 @@ bool Pause(std::stop_token stop, std::chrono::seconds time) {
     return !woken.wait_for(lock, stop, time, [] { return false; });
 }
 
+// Qt's own session connection where it has one; start-up may have kept a silent bus from Qt
+// (SessionBusKeptFromQt), and the bus, answering now, then gets a connection of its own.
+QDBusConnection SessionConnection(const std::string& address) {
+    QDBusConnection shared = QDBusConnection::sessionBus();
+    if (shared.isConnected()) return shared;
+    return QDBusConnection::connectToBus(QString::fromStdString(address),
+                                         QStringLiteral("quillmark_session_bus"));
+}
+
 }  // namespace
 
 BusConnector::BusConnector(Bus bus, std::string address, QObject* receiver,
@@ -37,8 +46,6 @@ BusConnector::BusConnector(Bus bus, std::string address, QObject* receiver,
     thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
 
-// The session bus that Qt knows from the environment is shared with Qt's own users of it; one that
-// was kept from Qt (see main) gets a connection of its own.
 void BusConnector::Run(std::stop_token stop) {
     for (auto pause = kFirstPause; !stop.stop_requested(); pause = std::min(pause * 2, kLongestPause)) {
         const BusProbe probe = ProbeBus(address_, kAnswerWithin);
@@ -47,11 +54,8 @@ void BusConnector::Run(std::stop_token stop) {
         if (!Pause(stop, pause)) return;
     }
     if (stop.stop_requested()) return;
-    QDBusConnection connection = bus_ == Bus::System ? QDBusConnection::systemBus()
-                                 : address_ == SessionBusAddress()
-                                     ? QDBusConnection::sessionBus()
-                                     : QDBusConnection::connectToBus(QString::fromStdString(address_),
-                                                                     QStringLiteral("quillmark_session_bus"));
+    QDBusConnection connection =
+        bus_ == Bus::System ? QDBusConnection::systemBus() : SessionConnection(address_);
     if (!connection.isConnected() || stop.stop_requested()) return;
     QMetaObject::invokeMethod(
         receiver_, [connected = connected_, connection] { connected(connection); }, Qt::QueuedConnection);

@@ -2,9 +2,11 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -102,13 +104,32 @@ socklen_t LengthOf(const sockaddr_un& address) {
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name);
 }
 
+// How long a connection refused for a full queue waits before it is tried again.
+constexpr std::chrono::milliseconds kFullQueuePause{20};
+
+// Connects without blocking: nothing once connected, else what the failure tells of the bus. A Unix
+// socket whose listener's queue is full refuses at once with EAGAIN (the connection is not queued):
+// someone listens there and takes no one in yet, so the connection is tried again until the time is
+// up, and the bus then counts as silent.
+std::optional<BusProbe> Connect(int fd, const sockaddr_un& address,
+                                std::chrono::steady_clock::time_point deadline) {
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), LengthOf(address)) != 0) {
+        if (errno == EINPROGRESS) {
+            if (Wait(fd, POLLOUT, deadline)) return std::nullopt;
+            return BusProbe::Silent;
+        }
+        if (errno != EAGAIN && errno != EINTR) return BusProbe::Absent;
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0) return BusProbe::Silent;
+        ::poll(nullptr, 0, std::min(left, static_cast<int>(kFullQueuePause.count())));
+    }
+    return std::nullopt;
+}
+
 BusProbe ProbeSocket(const sockaddr_un& address, std::chrono::steady_clock::time_point deadline) {
     const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.Fd() < 0) return BusProbe::Absent;
-    if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), LengthOf(address)) != 0) {
-        if (errno != EINPROGRESS && errno != EAGAIN) return BusProbe::Absent;
-        if (!Wait(socket.Fd(), POLLOUT, deadline)) return BusProbe::Silent;
-    }
+    if (const auto failed = Connect(socket.Fd(), address, deadline)) return *failed;
     const std::string request = AuthRequest();
     if (::send(socket.Fd(), request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size()))
@@ -123,10 +144,43 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
+// A path as an address value: every byte but the few that need none as %XX.
+std::string Escaped(std::string_view value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           std::string_view("-_/.\\*").find(c) != std::string_view::npos;
+        if (plain) {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xF];
+        }
+    }
+    return escaped;
+}
+
+bool IsOwnSocket(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
+}
+
 }  // namespace
 
+std::string SessionBusAddress(const std::function<const char*(const char*)>& environment) {
+    const char* address = environment("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return address;
+    const char* runtime = environment("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return {};
+    const std::string socket = std::string(runtime) + "/bus";
+    return IsOwnSocket(socket) ? "unix:path=" + Escaped(socket) : std::string();
+}
+
 std::string SessionBusAddress() {
-    return Environment("DBUS_SESSION_BUS_ADDRESS");
+    return SessionBusAddress([](const char* name) { return std::getenv(name); });
 }
 
 std::string SystemBusAddress() {
@@ -151,6 +205,20 @@ BusProbe ProbeBus(const std::string& address, std::chrono::milliseconds within) 
         if (probe == BusProbe::Silent) found = probe;
     }
     return found;
+}
+
+bool BusAnswersWithin(const std::string& address, std::chrono::milliseconds limit,
+                      const std::function<void()>& waiting) {
+    constexpr std::chrono::milliseconds kEachProbe{2000};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (bool told = false;; told = true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        const BusProbe probe = ProbeBus(address, std::min(left, kEachProbe));
+        if (probe != BusProbe::Silent) return probe == BusProbe::Answers;
+        if (!told && waiting) waiting();
+    }
 }
 
 }  // namespace qt

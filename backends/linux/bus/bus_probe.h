@@ -1,13 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace qt {
 
-// The addresses of the session bus (empty when there is none) and of the system bus, as libdbus finds
-// them in the environment.
+// The address libdbus connects to for the session bus: DBUS_SESSION_BUS_ADDRESS where it is set,
+// else the socket a systemd user session keeps at $XDG_RUNTIME_DIR/bus (when it is a socket of the
+// user's); empty when there is neither. `environment` reads a variable, null when unset.
+std::string SessionBusAddress(const std::function<const char*(const char*)>& environment);
 std::string SessionBusAddress();
+// The same for the system bus, which always has a place.
 std::string SystemBusAddress();
 
 // How long start-up waits for the session bus to answer before keeping it from Qt.
@@ -24,5 +28,11 @@ enum class BusProbe {
 // that accepts and never answers, is silent. Only Unix sockets are looked at; other transports count
 // as answering. Blocks the calling thread for at most the time given.
 BusProbe ProbeBus(const std::string& address, std::chrono::milliseconds within);
+
+// Whether the bus answers within the time, for a bus that must be there: one that stays silent is
+// asked again until the time is up (`waiting` runs once, when it first stays silent); one that is not
+// there at all is not waited for.
+bool BusAnswersWithin(const std::string& address, std::chrono::milliseconds limit,
+                      const std::function<void()>& waiting);
 
 }  // namespace qt

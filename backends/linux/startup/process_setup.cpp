@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QByteArray>
+#include <QDBusConnection>
 #include <QTimer>
 #include <cstdlib>
 
@@ -43,6 +44,34 @@ void SessionManagerKeptOut::Restore() {
     if (!address_) return;
     setenv("SESSION_MANAGER", address_->c_str(), 1);
     address_.reset();
+}
+
+// /dev/null is never a socket: connecting to it is refused at once, whoever the user is.
+constexpr const char* kRefusedAddress = "unix:path=/dev/null";
+
+SessionBusKeptFromQt::SessionBusKeptFromQt() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) address_ = address;
+    setenv("DBUS_SESSION_BUS_ADDRESS", kRefusedAddress, 1);
+}
+
+SessionBusKeptFromQt::~SessionBusKeptFromQt() {
+    PutBack();
+}
+
+void SessionBusKeptFromQt::Restore() {
+    if (!kept_) return;
+    QDBusConnection::sessionBus();
+    PutBack();
+}
+
+void SessionBusKeptFromQt::PutBack() {
+    if (!kept_) return;
+    kept_ = false;
+    if (address_) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", address_->c_str(), 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 }
 
 }  // namespace qt

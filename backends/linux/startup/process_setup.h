@@ -31,4 +31,26 @@ class SessionManagerKeptOut {
     std::optional<std::string> address_;
 };
 
+// A session bus that accepts connections and does not answer would hold Qt's tray icon (and every
+// other user of Qt's session connection on the GUI thread) for as long as it stays silent. Unsetting
+// DBUS_SESSION_BUS_ADDRESS does not keep libdbus away from it: libdbus then connects to
+// $XDG_RUNTIME_DIR/bus by itself, where a systemd user session keeps the bus. Made before the
+// QApplication, this points the variable at a socket address that is refused at once; Restore() once
+// the QApplication exists has Qt make its session connection there (Qt keeps that connection, failed,
+// for the whole run) and puts the variable back as it was for the programs this one starts.
+class SessionBusKeptFromQt {
+  public:
+    SessionBusKeptFromQt();
+    ~SessionBusKeptFromQt();
+    SessionBusKeptFromQt(const SessionBusKeptFromQt&) = delete;
+    SessionBusKeptFromQt& operator=(const SessionBusKeptFromQt&) = delete;
+    void Restore();
+
+  private:
+    void PutBack();
+
+    bool kept_ = true;
+    std::optional<std::string> address_;
+};
+
 }  // namespace qt

@@ -1,17 +1,24 @@
 #include "backends/linux/startup/session_check.h"
 
-#include <cstdlib>
 #include <string_view>
-
-#include "backends/linux/x11/x11_session.h"
 
 namespace qt {
 
 namespace {
 
-bool Set(const char* name) {
-    const char* value = std::getenv(name);
+bool Set(const char* value) {
     return value && *value;
+}
+
+// XDG_SESSION_TYPE, where the login manager set it, says what the session is; a WAYLAND_DISPLAY
+// left in the user's systemd environment by an earlier Wayland login does not. Only without a type
+// (a terminal, a session started by hand) does WAYLAND_DISPLAY tell.
+bool WaylandSession(const std::function<const char*(const char*)>& environment) {
+    const char* named = environment("XDG_SESSION_TYPE");
+    const std::string_view type = named ? named : "";
+    if (type == "x11") return false;
+    if (type == "wayland") return true;
+    return Set(environment("WAYLAND_DISPLAY"));
 }
 
 }  // namespace
@@ -27,13 +34,13 @@ bool DesktopListNamesKde(const char* desktops) {
     return false;
 }
 
-SessionKind DetectSession() {
-    const char* type = std::getenv("XDG_SESSION_TYPE");
-    if (Set("WAYLAND_DISPLAY") || (type && std::string_view(type) == "wayland")) {
-        return DesktopListNamesKde(std::getenv("XDG_CURRENT_DESKTOP")) ? SessionKind::KdeWayland
+SessionKind DetectSession(const std::function<const char*(const char*)>& environment,
+                          const std::function<bool()>& x11Answers) {
+    if (WaylandSession(environment)) {
+        return DesktopListNamesKde(environment("XDG_CURRENT_DESKTOP")) ? SessionKind::KdeWayland
                                                                        : SessionKind::Wayland;
     }
-    if (!Set("DISPLAY") || !X11DisplayAnswers(nullptr)) return SessionKind::NoDisplay;
+    if (!Set(environment("DISPLAY")) || !x11Answers()) return SessionKind::NoDisplay;
     return SessionKind::X11;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace qt {
@@ -14,7 +15,10 @@ enum class SessionKind {
     NoDisplay,  // no X server answers
 };
 
-SessionKind DetectSession();
+// The session as its environment names it (`environment` reads a variable, null when unset);
+// `x11Answers` tells whether the X server of $DISPLAY answers, and is asked only when it matters.
+SessionKind DetectSession(const std::function<const char*(const char*)>& environment,
+                          const std::function<bool()>& x11Answers);
 
 // Whether a desktop list as in XDG_CURRENT_DESKTOP ("KDE", "ubuntu:GNOME") names KDE.
 bool DesktopListNamesKde(const char* desktops);

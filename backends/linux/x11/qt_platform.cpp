@@ -14,6 +14,7 @@
 
 #include "backends/linux/x11/instance_lock.h"
 #include "i18n/language_rule.h"
+#include "i18n/texts.h"
 #include "platform/desktop_entry.h"
 
 namespace qt {
@@ -31,6 +32,21 @@ std::string StartedProgramPath() {
     return error ? std::string() : platform::RunningProgramPath(path.string());
 }
 
+std::string ProductNameIn(const std::string& language) {
+    return i18n::Texts(language).Get(i18n::TextId::ProductName);
+}
+
+// The program's name in every language of the catalogue that has its own, for the desktop to show
+// in the user's language (the entry's file name stays the same in every language).
+std::vector<platform::LocalizedName> ProductNameTranslations() {
+    std::vector<platform::LocalizedName> names;
+    for (const std::string& language : i18n::CatalogueLanguages()) {
+        const std::string name = ProductNameIn(language);
+        if (name != ProductNameIn("en")) names.push_back({language, name});
+    }
+    return names;
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform(_XDisplay* display, std::string displayName, const std::string& sessionBusAddress)
@@ -45,7 +61,10 @@ QtPlatform::QtPlatform(_XDisplay* display, std::string displayName, const std::s
           },
           sessionBusAddress) {
     away_.SetXScreenSaver(events_.ScreenSaverOn());
-    events_.OnScreenSaverChanged([this](bool on) { away_.SetXScreenSaver(on); });
+    events_.OnScreenSaverChanged([this](bool on) {
+        x11_.DisplayStateMayHaveChanged();
+        away_.SetXScreenSaver(on);
+    });
 }
 
 // A monotonic clock: the poll's arithmetic wraps at 2^32 like the system tick counter.
@@ -106,7 +125,8 @@ bool QtPlatform::RestInputWaiting() {
 }
 
 // The session's being away arrives as events. DPMS reports nothing: the monitors are found asleep
-// when the poll asks, and they wake only on input, which wakes the loop too.
+// when the poll asks (within a few seconds of their sleep), and they wake only on input, which wakes
+// the loop too.
 bool QtPlatform::ScreenUnseen() {
     return away_.Away() || x11_.DisplayAsleep();
 }
@@ -174,7 +194,8 @@ bool QtPlatform::SaveShortcut(const std::string& linkPath, const std::string& ta
                               const std::string& /*workingDirectory*/) {
     ForceDirectories(Paths().FolderPart(linkPath));
     try {
-        ReplaceFileContents(linkPath, platform::AutostartEntryText("クイルマーク", target));
+        ReplaceFileContents(
+            linkPath, platform::AutostartEntryText(ProductNameIn("en"), target, ProductNameTranslations()));
     } catch (const platform::FileError&) {
         return false;
     }

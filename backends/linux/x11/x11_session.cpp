@@ -81,11 +81,15 @@ std::optional<bool> X11Session::PointerHidden() const {
     return true;
 }
 
-bool X11Session::DisplayAsleep() const {
+bool X11Session::DisplayAsleep() {
     if (!dpms_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (displayAsleep_ == false && now - displayAskedAt_ < kDisplayAwakeKeptFor) return false;
     CARD16 level = DPMSModeOn;
     BOOL enabled = False;
-    return DPMSInfo(display_, &level, &enabled) && enabled && level != DPMSModeOn;
+    displayAsleep_ = DPMSInfo(display_, &level, &enabled) && enabled && level != DPMSModeOn;
+    displayAskedAt_ = now;
+    return *displayAsleep_;
 }
 
 }  // namespace qt

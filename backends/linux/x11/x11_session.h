@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,8 +34,13 @@ class X11Session {
     // just after it, the server can refuse the image, which says nothing about the pointer.
     std::optional<bool> PointerHidden() const;
     // Whether DPMS has put the monitors to sleep (standby, suspend or off); false where the server has
-    // no DPMS. Asked each time: DPMS tells nobody when it switches.
-    bool DisplayAsleep() const;
+    // no DPMS. DPMS tells nobody when it switches, and asking costs a round trip to the server, so
+    // the answer is kept: asleep is asked again at every call (the monitors wake on input, which the
+    // caller then has in hand), awake at most once per kDisplayAwakeKeptFor. The X screen saver's
+    // switching, which usually comes with DPMS's, is told through DisplayStateMayHaveChanged.
+    bool DisplayAsleep();
+    void DisplayStateMayHaveChanged() { displayAsleep_.reset(); }
+    static constexpr std::chrono::milliseconds kDisplayAwakeKeptFor{3000};
 
   private:
     std::optional<PointerPosition> PointerByXlib() const;
@@ -46,6 +52,8 @@ class X11Session {
     std::uint32_t root_ = 0;
     _XDisplay* display_;
     bool dpms_ = false;
+    std::optional<bool> displayAsleep_;
+    std::chrono::steady_clock::time_point displayAskedAt_;
 };
 
 }  // namespace qt

@@ -29,13 +29,7 @@ check "its D-Bus service is on the session bus" bash -c "'$QDBUS' | grep -qx ' *
 case_begin second_copy
 app_start second
 check "a second start shows its notice" wait_until 10 bash -c "DISPLAY=$KW_XW xdotool search --name '^クイルマーク\$' | grep -q ."
-# Return answers the box once KWin has given it the focus.
-for attempt in 1 2 3 4 5; do
-    box=$(DISPLAY=$KW_XW xdotool search --name '^クイルマーク$' 2>/dev/null | head -1)
-    [ -n "$box" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$box" >/dev/null 2>&1
-    key Return
-    rc=$(app_exit_code second 2) && break
-done
+rc=$(answer_notice second)
 check "after Return it ends with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
 check "the first copy's script is still loaded, once" [ "$(script_count)" = 1 ]
 check "the first copy runs on" app_running logon
@@ -379,6 +373,83 @@ sleep 1
 key F2
 check "back at 1280x800 the same place is far from the edges: right of and below the pointer" \
     wait_until 3 flash_colour_at 1023 625
+
+# A session bus that accepts and stays silent at first, as one still starting at logon: Plasma's
+# session needs it, so the program waits for it (saying so on standard error) instead of refusing,
+# and runs once it answers. The bus here is a relay that starts passing bytes on after 4 s.
+case_begin bus_silent_at_start
+if command -v python3 >/dev/null; then
+    kill_apps
+    wait_until 5 bash -c "! '$QDBUS' org.kde.KWin /Scripting org.kde.kwin.Scripting.isScriptLoaded quillmark-reporter | grep -q true"
+    new_home slowbus
+    slow_bus=$KW_WORK/slow-bus
+    python3 -c '
+import socket, sys, threading, time
+listen, address, delay = sys.argv[1], sys.argv[2], float(sys.argv[3])
+fields = dict(kv.split("=", 1) for kv in address.split(":", 1)[1].split(","))
+target = fields["path"] if "path" in fields else "\0" + fields["abstract"]
+opens = time.monotonic() + delay
+def pump(source, sink):
+    try:
+        while data := source.recv(65536):
+            sink.sendall(data)
+    except OSError:
+        pass
+    for end in (source, sink):
+        try: end.shutdown(socket.SHUT_RDWR)
+        except OSError: pass
+def relay(client):
+    time.sleep(max(0, opens - time.monotonic()))
+    upstream = socket.socket(socket.AF_UNIX)
+    upstream.connect(target)
+    threading.Thread(target=pump, args=(upstream, client), daemon=True).start()
+    pump(client, upstream)
+server = socket.socket(socket.AF_UNIX)
+server.bind(listen)
+server.listen(64)
+while True:
+    threading.Thread(target=relay, args=(server.accept()[0],), daemon=True).start()
+' "$slow_bus" "$DBUS_SESSION_BUS_ADDRESS" 4 &
+    slow_bus_pid=$!
+    wait_until 5 test -S "$slow_bus"
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$slow_bus app_start slowbus
+    check "it says on standard error that it waits for the bus" wait_until 3 grep -q 'waiting for it' "$KW_WORK/slowbus.out"
+    check "it does not refuse while the bus is silent" app_running slowbus
+    check "once the bus answers, KWin loads its script" wait_until 20 script_loaded
+    check "and it runs on" app_running slowbus
+    kill_apps
+    kill "$slow_bus_pid" 2>/dev/null
+else
+    echo "SKIP: bus_silent_at_start: no python3 here for the relay"
+fi
+
+# One copy, one name: two copies started together (a double click) end with one running, which holds
+# both the single-instance lock and the bus name its script reports to; the other shows its notice.
+# A copy whose lock lives elsewhere (another runtime folder) finds the name held by another program:
+# it says so, on standard error with the holder, and ends.
+case_begin one_copy_one_name
+kill_apps
+new_home together
+app_start together1 --autostart
+app_start together2 --autostart
+check "the bus name is held within 15 s" wait_until 15 name_holder
+sleep 1
+loser=together2
+[ "$(name_holder)" = "$(app_pid together2)" ] && loser=together1
+winner=$([ "$loser" = together1 ] && echo together2 || echo together1)
+rc=$(answer_notice "$loser")
+check "the other copy shows its notice and ends with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "the copy that holds the name runs on" app_running "$winner"
+check "and it holds the single-instance lock too" bash -c "! flock -n '$(ls "$XDG_RUNTIME_DIR"/QuillmarkMutex-*.lock | head -1)' true"
+check "its script is loaded" wait_until 15 script_loaded
+elsewhere=$KW_WORK/run-elsewhere
+mkdir -p -m 700 "$elsewhere"
+XDG_RUNTIME_DIR=$elsewhere app_start elsewhere
+check "a copy with its lock elsewhere says on standard error who holds the name" \
+    wait_until 15 grep -q "org.example.quillmark cannot be had: it is held by process $(app_pid "$winner") " "$KW_WORK/elsewhere.out"
+rc=$(answer_notice elsewhere)
+check "and ends after its notice with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "the name stays with the running copy" [ "$(name_holder)" = "$(app_pid "$winner")" ]
 
 # Locked, the session shows only the lock screen: the marker, flashing at rest, is not seen over it.
 # (Nested, KWin's locker cannot be unlocked again without logind: this case comes last here.)

@@ -193,6 +193,23 @@ app_running() { kill -0 "$(app_pid "$1")" 2>/dev/null; }
 app_exit_code() {
     wait_until "$2" test -s "$KW_WORK/$1.rc" >/dev/null 2>&1 && cat "$KW_WORK/$1.rc"
 }
+# answer_notice NAME : presses Return on the program's notice box until the run NAME ends; its exit
+# code then (nothing when it still runs).
+answer_notice() {
+    local attempt box rc
+    for attempt in 1 2 3 4 5; do
+        # Return answers the box once KWin has given it the focus.
+        box=$(DISPLAY=$KW_XW xdotool search --name '^クイルマーク$' 2>/dev/null | head -1)
+        [ -n "$box" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$box" >/dev/null 2>&1
+        key Return
+        rc=$(app_exit_code "$1" 2) && break
+    done
+    echo "$rc"
+}
+# name_holder : the process id of the bus name's owner.
+name_holder() {
+    "$QDBUS" org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID org.example.quillmark 2>/dev/null
+}
 kill_apps() {
     local f
     for f in "$KW_WORK"/*.pid; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program replaced while it runs (an upgrade renames the new file over it): the autostart entry
-# still names its real path, with TryExec. Entries without the logon mark are still found. Started by
-# its entry into a Wayland session, it refuses on standard error only (no box) with exit code 2.
+# still names its real path, with TryExec. Entries without the logon mark are still found. The entry
+# is named in every language of the catalogue (Name, Name[ja]) under one file name for all. Started
+# by its entry into a Wayland session, it refuses on standard error only (no box) with exit code 2.
 . "$(dirname "$0")/lib.sh"
 case_begin autostart_upgrade
 require "program present" install_app
@@ -28,6 +29,9 @@ wait_file() { local i; for i in $(seq 1 30); do [ -f "$1" ] && return 0; sleep 0
 require "I writes $entry" wait_file "$entry"
 check "Exec and TryExec name the program's path" \
     bash -c 'grep -qx "Exec=\"$2\" --autostart" "$1" && grep -qx "TryExec=$2" "$1" && ! grep -q deleted "$1" || { cat "$1"; exit 1; }' _ "$entry" "$QM_APP"
+# What the desktop shows follows its language; the file keeps its one name (found above).
+check "the entry is named Quillmark, and クイルマーク on a Japanese desktop" \
+    bash -c 'grep -qx "Name=Quillmark" "$1" && grep -qx "Name\[ja\]=クイルマーク" "$1" || { cat "$1"; exit 1; }' _ "$entry"
 check "the entry passes desktop-file-validate" desktop-file-validate "$entry"
 
 # Run the entry's command as a desktop would, in a Wayland session.

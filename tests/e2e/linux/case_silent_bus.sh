@@ -2,7 +2,9 @@
 # A message bus that accepts connections and never answers holds nothing up: with such a socket as
 # the session bus and as the system bus the tray icon comes about as soon as with no bus at all (the
 # old program waited about 48 s on the session bus), the idle flash with Time=2 starts on time, and
-# the program ends at once through its menu.
+# the program ends at once through its menu. The same with the silent socket where a systemd user
+# session keeps the bus, $XDG_RUNTIME_DIR/bus, which libdbus connects to by itself when
+# DBUS_SESSION_BUS_ADDRESS is not set: with the variable unset, and with it naming that socket.
 . "$(dirname "$0")/lib.sh"
 case_begin silent_bus
 require "program present" install_app
@@ -42,11 +44,12 @@ kill_apps
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$silent/session DBUS_SYSTEM_BUS_ADDRESS=unix:path=$silent/system
 require "starts with both buses silent and docks its icon" start_timed
 silent_time=$icon_ms
+# within_two_seconds WHAT : the last start docked its icon within 2 s of the start without a bus.
 within_two_seconds() {
-    echo "icon after $silent_time ms with silent buses, $plain ms with none"
-    [ "$silent_time" -le $((plain + 2000)) ]
+    echo "icon after $icon_ms ms with $1, $plain ms with none"
+    [ "$icon_ms" -le $((plain + 2000)) ]
 }
-check "the icon comes within 2 s of a start without a bus" within_two_seconds
+check "the icon comes within 2 s of a start without a bus" within_two_seconds "silent buses"
 
 move_in_steps 380 300
 sleep 1
@@ -65,5 +68,19 @@ else
     fail "the tray menu opens"
 fi
 unset DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+silent_socket "$XDG_RUNTIME_DIR/bus"
+for i in $(seq 1 50); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.1; done
+if check "starts with a silent bus at \$XDG_RUNTIME_DIR/bus and no address, and docks its icon" start_timed; then
+    check "the icon comes within 2 s of a start without a bus" within_two_seconds "the runtime folder's bus silent"
+fi
+kill_apps
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+if check "starts with the address naming that silent bus, and docks its icon" start_timed; then
+    check "the icon comes within 2 s of a start without a bus" within_two_seconds "the named bus silent"
+fi
+kill_apps
+unset DBUS_SESSION_BUS_ADDRESS
 
 case_end

@@ -13,10 +13,10 @@ wait_file() { local i; for i in $(seq 1 30); do [ -f "$1" ] && return 0; sleep 0
 require "I writes $entry" wait_file "$entry"
 fields() {
     local want
-    want=$(printf '[Desktop Entry]\nType=Application\nName=クイルマーク\nTryExec=%s\nExec="%s" --autostart' "$QM_APP" "$QM_APP")
-    diff <(printf '%s\n' "$want") <(grep -E '^(\[Desktop Entry\]|Type=|Name=|TryExec=|Exec=)' "$entry") || return 1
+    want=$(printf '[Desktop Entry]\nType=Application\nName=Quillmark\nName[ja]=クイルマーク\nTryExec=%s\nExec="%s" --autostart' "$QM_APP" "$QM_APP")
+    diff <(printf '%s\n' "$want") <(grep -E '^(\[Desktop Entry\]|Type=|Name(\[[^]]*\])?=|TryExec=|Exec=)' "$entry") || return 1
 }
-check "the entry is an application named クイルマーク that runs the program by its full path, marked as started at logon" fields
+check "the entry is an application named Quillmark (クイルマーク in Japanese) that runs the program by its full path, marked as started at logon" fields
 check "the entry passes desktop-file-validate" desktop-file-validate "$entry"
 
 menu=$(tray_open_menu 3)

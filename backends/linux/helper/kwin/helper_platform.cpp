@@ -1,10 +1,29 @@
 #include "backends/linux/helper/kwin/helper_platform.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/compositor_helper.h"
 
 namespace qt {
 
 namespace {
+
+// Who holds the bus name, for a line on standard error: its process and command.
+std::string NameHolder(const char* name) {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QDBusReply<uint> pid = bus ? bus->servicePid(QString::fromLatin1(name)) : QDBusReply<uint>();
+    if (!pid.isValid()) return "no one it could name";
+    std::ifstream commandFile("/proc/" + std::to_string(pid.value()) + "/comm");
+    std::string command;
+    std::getline(commandFile, command);
+    return "process " + std::to_string(pid.value()) + " (" + command + ")";
+}
 
 // In 64 bits: the places are within the helper's coordinate limit, their differences and squares not
 // within int.
@@ -91,6 +110,18 @@ forms::Rect HelperPlatform::MonitorBounds(forms::Point point) {
             return SquaredDistanceTo(a, point) < SquaredDistanceTo(b, point);
         });
     return *nearest;
+}
+
+platform::LockResult HelperPlatform::AcquireSingleInstance(const std::string& name,
+                                                           std::unique_ptr<platform::InstanceLock>& held) {
+    const platform::LockResult lock = QtPlatform::AcquireSingleInstance(name, held);
+    if (lock != platform::LockResult::Acquired || reports_.Publish()) return lock;
+    held.reset();
+    std::fprintf(stderr,
+                 "quillmark: the session bus name %s cannot be had: it is held by %s. The program's KWin "
+                 "script reports to that name, so this copy ends.\n",
+                 platform::kHelperService, NameHolder(platform::kHelperService).c_str());
+    return platform::LockResult::NameHeldByAnotherProgram;
 }
 
 }  // namespace qt

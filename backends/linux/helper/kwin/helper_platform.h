@@ -32,6 +32,10 @@ class HelperPlatform final : public QtPlatform {
     bool TakePointerMotionReported() override;
     bool RestInputWaiting() override;
     forms::Rect MonitorBounds(forms::Point point) override;
+    // The lock, then the program's name on the session bus, where the helper reports: a copy that
+    // holds one and not the other would receive nothing, or keep the next copy from receiving.
+    platform::LockResult AcquireSingleInstance(const std::string& name,
+                                               std::unique_ptr<platform::InstanceLock>& held) override;
 
   private:
     bool KeysReachXwayland() const { return kwinSettings_.KeysReachXwayland(); }
