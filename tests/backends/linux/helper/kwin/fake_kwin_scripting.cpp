@@ -1,4 +1,4 @@
-#include "tests/linux/fake_kwin_scripting.h"
+#include "tests/backends/linux/helper/kwin/fake_kwin_scripting.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>

@@ -17,7 +17,7 @@
 #include "backends/linux/helper/helper_reports.h"
 #include "backends/linux/helper/kwin/kwin_script.h"
 #include "platform/compositor_helper.h"
-#include "tests/linux/fake_kwin_scripting.h"
+#include "tests/backends/linux/helper/kwin/fake_kwin_scripting.h"
 
 namespace {
 
