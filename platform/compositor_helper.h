@@ -37,7 +37,11 @@ inline constexpr KeyCodeTable<std::string_view, 13> kHelperKeyNames{{
 std::string KeyNames(KeySet keys);
 
 // The outputs as a helper reports them: "x y width height" per output, ";" between two. A part that
-// does not read as four whole numbers with a positive size is left out.
+// does not read as four whole numbers with a positive size, or whose far edges lie beyond the range
+// of an int, is left out.
 std::vector<forms::Rect> ParseOutputRects(std::string_view text);
+
+// The output that holds the point, or else the nearest one; the first on a tie. The list is not empty.
+forms::Rect NearestOutput(const std::vector<forms::Rect>& outputs, forms::Point point);
 
 }  // namespace platform

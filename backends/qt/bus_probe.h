@@ -1,7 +1,12 @@
 #pragma once
 
+#include <sys/un.h>
+
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qt {
 
@@ -24,5 +29,9 @@ enum class BusProbe {
 // that accepts and never answers, is silent. Only Unix sockets are looked at; other transports count
 // as answering. Blocks the calling thread for at most the time given.
 BusProbe ProbeBus(const std::string& address, std::chrono::milliseconds within);
+
+// The entries of a bus address in order, empty ones left out: the socket address of each Unix socket
+// ("unix:path=…" or "unix:abstract=…", %XX escapes undone), nothing for any other entry.
+std::vector<std::optional<sockaddr_un>> BusSocketsOf(std::string_view address);
 
 }  // namespace qt

@@ -1,18 +1,8 @@
 #include "backends/qt/helper_platform.h"
 
-#include <algorithm>
+#include "platform/compositor_helper.h"
 
 namespace qt {
-
-namespace {
-
-long SquaredDistanceTo(const forms::Rect& area, forms::Point at) {
-    const long dx = std::max({area.left - at.x, 0, at.x - (area.left + area.width - 1)});
-    const long dy = std::max({area.top - at.y, 0, at.y - (area.top + area.height - 1)});
-    return dx * dx + dy * dy;
-}
-
-}  // namespace
 
 HelperPlatform::HelperPlatform(_XDisplay* display, std::string sessionName, const std::string& sessionBus,
                                HelperReports& reports, std::function<void()> keysChanged)
@@ -82,11 +72,7 @@ bool HelperPlatform::RestInputWaiting() {
 forms::Rect HelperPlatform::MonitorBounds(forms::Point point) {
     const std::vector<forms::Rect>& outputs = reports_.Outputs();
     if (outputs.empty()) return QtPlatform::MonitorBounds(point);
-    const auto nearest =
-        std::min_element(outputs.begin(), outputs.end(), [point](const auto& a, const auto& b) {
-            return SquaredDistanceTo(a, point) < SquaredDistanceTo(b, point);
-        });
-    return *nearest;
+    return platform::NearestOutput(outputs, point);
 }
 
 }  // namespace qt
