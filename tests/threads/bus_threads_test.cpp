@@ -1,0 +1,158 @@
+// The bus connector and the screen-saver watch, whose connecting runs on threads of their own, against
+// a private message bus (dbus-daemon) and a socket that never answers. Built with ThreadSanitizer.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcess>
+#include <QThread>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "backends/qt/bus_connection.h"
+#include "backends/qt/session_away.h"
+#include "fake/temp_folder.h"
+
+namespace {
+
+using qt::BusConnector;
+
+// Runs the event loop until the condition holds or the time is out; whether it holds.
+bool LoopUntil(const std::function<bool()>& condition, int milliseconds = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return condition();
+}
+
+// A message bus of the test's own.
+class PrivateBus {
+  public:
+    PrivateBus() {
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
+        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
+            address_ = daemon_.readLine().trimmed().toStdString();
+    }
+    ~PrivateBus() {
+        daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+    const std::string& Address() const { return address_; }
+
+  private:
+    QProcess daemon_;
+    std::string address_;
+};
+
+// A socket that takes connections into its backlog and never answers: a bus still starting.
+class SilentSocket {
+  public:
+    explicit SilentSocket(const std::string& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.data(), path.size());
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fd_, 8), 0);
+    }
+    ~SilentSocket() { ::close(fd_); }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+TEST(Threads, ConnectorHandsTheConnectionToTheReceiversThread) {
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    QObject receiver;
+    bool connected = false;
+    bool onReceiversThread = false;
+    {
+        const BusConnector connector(BusConnector::Bus::Session, bus.Address(), &receiver,
+                                     [&](const QDBusConnection& connection) {
+                                         connected = connection.isConnected();
+                                         onReceiversThread = QThread::currentThread() == receiver.thread();
+                                     });
+        EXPECT_TRUE(LoopUntil([&] { return connected; }));
+    }
+    EXPECT_TRUE(onReceiversThread);
+}
+
+TEST(Threads, ConnectorOnASilentBusStopsWhenDestroyed) {
+    const fake::TempFolder folder;
+    const std::string path = folder.Path().string() + "/bus";
+    const SilentSocket silent(path);
+    QObject receiver;
+    bool called = false;
+    QElapsedTimer timer;
+    {
+        const BusConnector connector(BusConnector::Bus::Session, "unix:path=" + path, &receiver,
+                                     [&](const QDBusConnection&) { called = true; });
+        LoopUntil([] { return false; }, 300);
+        timer.start();
+    }
+    // At most one attempt of 2 s goes on after the request to stop.
+    EXPECT_LT(timer.elapsed(), 3000);
+    LoopUntil([] { return false; }, 200);
+    EXPECT_FALSE(called);
+}
+
+TEST(Threads, ConnectorGivesUpABusThatIsNotThere) {
+    const fake::TempFolder folder;
+    QObject receiver;
+    bool called = false;
+    const BusConnector connector(BusConnector::Bus::Session, "unix:path=" + folder.Path().string() + "/none",
+                                 &receiver, [&](const QDBusConnection&) { called = true; });
+    LoopUntil([] { return false; }, 300);
+    EXPECT_FALSE(called);
+}
+
+// The desktop's screen saver turning on arrives as a signal on the session bus that the watch connected
+// to on its thread; the system bus (here the same private bus, without logind) is connected to as well.
+TEST(Threads, ScreenSaverWatchSeesTheDesktopsScreenSaver) {
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
+    int changes = 0;
+    qt::SessionAway away([&] { ++changes; }, bus.Address());
+    QDBusConnection sender =
+        QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), QStringLiteral("screen_saver"));
+    ASSERT_TRUE(sender.isConnected());
+    QDBusMessage activeChanged = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                            QStringLiteral("org.freedesktop.ScreenSaver"),
+                                                            QStringLiteral("ActiveChanged"));
+    activeChanged << true;
+    // Sent again until the watch, once connected, has seen it.
+    EXPECT_TRUE(LoopUntil([&] {
+        sender.send(activeChanged);
+        return away.Away();
+    }));
+    EXPECT_EQ(changes, 1);
+    QDBusConnection::disconnectFromBus(QStringLiteral("screen_saver"));
+    ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
