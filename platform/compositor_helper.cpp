@@ -1,8 +1,6 @@
 #include "platform/compositor_helper.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <limits>
 
 namespace platform {
@@ -43,19 +41,6 @@ bool ReadRect(std::string_view part, forms::Rect& rect) {
     return true;
 }
 
-// The distance of a point from the nearest pixel of an area along one axis; up to 2^32.
-std::int64_t Gap(int point, int first, int size) {
-    const std::int64_t last = std::int64_t{first} + size - 1;
-    return std::max({std::int64_t{first} - point, std::int64_t{0}, point - last});
-}
-
-// In floating point, as the square of a gap of 2^32 is beyond any integer type.
-double SquaredDistanceTo(const forms::Rect& area, forms::Point at) {
-    const auto dx = static_cast<double>(Gap(at.x, area.left, area.width));
-    const auto dy = static_cast<double>(Gap(at.y, area.top, area.height));
-    return dx * dx + dy * dy;
-}
-
 }  // namespace
 
 std::vector<forms::Rect> ParseOutputRects(std::string_view text) {
@@ -69,12 +54,6 @@ std::vector<forms::Rect> ParseOutputRects(std::string_view text) {
         text.remove_prefix(cut + 1);
     }
     return rects;
-}
-
-forms::Rect NearestOutput(const std::vector<forms::Rect>& outputs, forms::Point point) {
-    return *std::min_element(outputs.begin(), outputs.end(), [point](const auto& a, const auto& b) {
-        return SquaredDistanceTo(a, point) < SquaredDistanceTo(b, point);
-    });
 }
 
 }  // namespace platform

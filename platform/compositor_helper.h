@@ -41,7 +41,4 @@ std::string KeyNames(KeySet keys);
 // of an int, is left out.
 std::vector<forms::Rect> ParseOutputRects(std::string_view text);
 
-// The output that holds the point, or else the nearest one; the first on a tie. The list is not empty.
-forms::Rect NearestOutput(const std::vector<forms::Rect>& outputs, forms::Point point);
-
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "backends/qt/helper_platform.h"
 
-#include "platform/compositor_helper.h"
+#include "backends/qt/wayland/output_rules.h"
 
 namespace qt {
 
@@ -72,7 +72,7 @@ bool HelperPlatform::RestInputWaiting() {
 forms::Rect HelperPlatform::MonitorBounds(forms::Point point) {
     const std::vector<forms::Rect>& outputs = reports_.Outputs();
     if (outputs.empty()) return QtPlatform::MonitorBounds(point);
-    return platform::NearestOutput(outputs, point);
+    return outputs[*wayland::OutputNearest(outputs, point)];
 }
 
 }  // namespace qt

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/qt/wayland/output_rules.h"
 #include "locator/poll_rules.h"
 #include "platform/compositor_helper.h"
 
@@ -94,11 +95,9 @@ void CheckKey(std::string_view name) {
 
 void CheckPlacement(const std::vector<forms::Rect>& rects, forms::Point pointer) {
     if (rects.empty()) return;
-    const forms::Rect monitor = platform::NearestOutput(rects, pointer);
-    bool listed = false;
-    for (const forms::Rect& r : rects) listed = listed || r == monitor;
-    Require(listed, "the nearest output is one of those reported");
-    (void)locator::PlaceMarker({48, 48}, pointer, monitor);
+    const auto nearest = qt::wayland::OutputNearest(rects, pointer);
+    Require(nearest && *nearest < rects.size(), "the nearest output is one of those reported");
+    (void)locator::PlaceMarker({48, 48}, pointer, rects[*nearest]);
 }
 
 }  // namespace

@@ -46,32 +46,4 @@ TEST(CompositorHelper, OutputRectsKeepOnlyWellFormedParts) {
     }
 }
 
-TEST(CompositorHelper, NearestOutputHoldsThePointOrLiesClosest) {
-    const std::vector<forms::Rect> outputs = {
-        {0, 0, 1920, 1080}, {1920, 0, 1280, 1024}, {-1280, 0, 1280, 1024}};
-    struct Case {
-        forms::Point point;
-        forms::Rect nearest;
-    };
-    const Case cases[] = {
-        {{100, 100}, outputs[0]},     // on the first
-        {{1920, 0}, outputs[1]},      // the right one's first pixel
-        {{1919, 1079}, outputs[0]},   // the first one's last pixel
-        {{-1, 5}, outputs[2]},        // on the left one
-        {{2500, 1050}, outputs[1]},   // below the right output only
-        {{1925, 1100}, outputs[0]},   // below both: nearer the first one's corner
-        {{5000, -3000}, outputs[1]},  // far away
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(platform::NearestOutput(outputs, c.point), c.nearest) << c.point.x << "," << c.point.y;
-    }
-}
-
-// Places a helper may report at the ends of the int range: the gaps are wider than an int.
-TEST(CompositorHelper, NearestOutputAtTheEndsOfTheRange) {
-    const std::vector<forms::Rect> outputs = {{-2147483647 - 1, 0, 10, 10}, {0, 0, 100, 100}};
-    EXPECT_EQ(platform::NearestOutput(outputs, {2000000000, 5}), outputs[1]);
-    EXPECT_EQ(platform::NearestOutput(outputs, {-2147483647 - 1, 2147483647}), outputs[0]);
-}
-
 }  // namespace
