@@ -32,7 +32,10 @@ bool Pause(std::stop_token stop, std::chrono::seconds time) {
 
 BusConnector::BusConnector(Bus bus, std::string address, QObject* receiver,
                            std::function<void(QDBusConnection)> connected)
-    : bus_(bus), address_(std::move(address)), receiver_(receiver), connected_(std::move(connected)) {
+    : bus_(bus),
+      address_(std::move(address)),
+      receiver_(receiver),
+      connected_(std::make_shared<const std::function<void(QDBusConnection)>>(std::move(connected))) {
     if (address_.empty()) return;
     thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
@@ -54,7 +57,7 @@ void BusConnector::Run(std::stop_token stop) {
                                                                      QStringLiteral("quillmark_session_bus"));
     if (!connection.isConnected() || stop.stop_requested()) return;
     QMetaObject::invokeMethod(
-        receiver_, [connected = connected_, connection] { connected(connection); }, Qt::QueuedConnection);
+        receiver_, [connected = connected_, connection] { (*connected)(connection); }, Qt::QueuedConnection);
 }
 
 }  // namespace qt

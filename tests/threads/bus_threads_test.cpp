@@ -1,8 +1,11 @@
 // The bus connector and the screen-saver watch, whose connecting runs on threads of their own, against
 // a private message bus (dbus-daemon) and a socket that never answers. Built with ThreadSanitizer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -10,9 +13,9 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QProcess>
 #include <QThread>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -37,25 +40,36 @@ bool LoopUntil(const std::function<bool()>& condition, int milliseconds = 10000)
     return condition();
 }
 
-// A message bus of the test's own.
+// A message bus of the test's own; started with posix_spawn, as a fork of a process with threads is
+// not for ThreadSanitizer.
 class PrivateBus {
   public:
     PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                      QStringLiteral("--print-address=1")});
-        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
-            address_ = daemon_.readLine().trimmed().toStdString();
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        char* const argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
+                              const_cast<char*>("--nofork"), const_cast<char*>("--print-address=1"), nullptr};
+        if (::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        char c = 0;
+        while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
+        ::close(out[0]);
     }
     ~PrivateBus() {
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
     }
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
     const std::string& Address() const { return address_; }
 
   private:
-    QProcess daemon_;
+    pid_t pid_ = -1;
     std::string address_;
 };
 
@@ -78,7 +92,14 @@ class SilentSocket {
     int fd_ = -1;
 };
 
-TEST(Threads, ConnectorHandsTheConnectionToTheReceiversThread) {
+// Each test's own private bus: the connection the connector makes to a session bus other than Qt's
+// keeps its name in the process, and would be found again, connected to the last test's bus.
+class Threads : public testing::Test {
+  protected:
+    void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("quillmark_session_bus")); }
+};
+
+TEST_F(Threads, ConnectorHandsTheConnectionToTheReceiversThread) {
     const PrivateBus bus;
     ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
     QObject receiver;
@@ -95,7 +116,7 @@ TEST(Threads, ConnectorHandsTheConnectionToTheReceiversThread) {
     EXPECT_TRUE(onReceiversThread);
 }
 
-TEST(Threads, ConnectorOnASilentBusStopsWhenDestroyed) {
+TEST_F(Threads, ConnectorOnASilentBusStopsWhenDestroyed) {
     const fake::TempFolder folder;
     const std::string path = folder.Path().string() + "/bus";
     const SilentSocket silent(path);
@@ -114,7 +135,7 @@ TEST(Threads, ConnectorOnASilentBusStopsWhenDestroyed) {
     EXPECT_FALSE(called);
 }
 
-TEST(Threads, ConnectorGivesUpABusThatIsNotThere) {
+TEST_F(Threads, ConnectorGivesUpABusThatIsNotThere) {
     const fake::TempFolder folder;
     QObject receiver;
     bool called = false;
@@ -126,7 +147,7 @@ TEST(Threads, ConnectorGivesUpABusThatIsNotThere) {
 
 // The desktop's screen saver turning on arrives as a signal on the session bus that the watch connected
 // to on its thread; the system bus (here the same private bus, without logind) is connected to as well.
-TEST(Threads, ScreenSaverWatchSeesTheDesktopsScreenSaver) {
+TEST_F(Threads, ScreenSaverWatchSeesTheDesktopsScreenSaver) {
     const PrivateBus bus;
     ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
