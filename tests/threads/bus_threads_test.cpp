@@ -41,7 +41,8 @@ bool LoopUntil(const std::function<bool()>& condition, int milliseconds = 10000)
 }
 
 // A message bus of the test's own; started with posix_spawn, as a fork of a process with threads is
-// not for ThreadSanitizer.
+// not for ThreadSanitizer. It ends with the test, or after a minute should the test die first, and
+// holds none of the test's output open.
 class PrivateBus {
   public:
     PrivateBus() {
@@ -50,9 +51,16 @@ class PrivateBus {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        char* const argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
-                              const_cast<char*>("--nofork"), const_cast<char*>("--print-address=1"), nullptr};
-        if (::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        char* const argv[] = {const_cast<char*>("timeout"),
+                              const_cast<char*>("60"),
+                              const_cast<char*>("dbus-daemon"),
+                              const_cast<char*>("--session"),
+                              const_cast<char*>("--nofork"),
+                              const_cast<char*>("--print-address=1"),
+                              nullptr};
+        if (::posix_spawnp(&pid_, "timeout", &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         char c = 0;
