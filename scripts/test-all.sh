@@ -103,11 +103,11 @@ run_fuzz_readers() {
 }
 run_ctest_sanitized() { ctest --preset "$1" 2>&1 | tee "$logs/ctest-$1.log"; }
 run_e2e_linux_asan() {
-    QM_EXE=build/asan/backends/qt/quillmark QM_E2E_HELPERS=$root/build/asan/tests/e2e/linux/helpers \
+    QM_EXE=build/asan/backends/linux/quillmark QM_E2E_HELPERS=$root/build/asan/tests/e2e/linux/helpers \
         QM_E2E_OUT=$root/out/e2e-linux-asan bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux-asan.log"
 }
 run_kwin_asan() {
-    QM_EXE=build/asan/backends/qt/quillmark QM_CLICK_TARGET=$root/build/asan/tests/e2e/wayland/quillmark_click_target \
+    QM_EXE=build/asan/backends/linux/quillmark QM_CLICK_TARGET=$root/build/asan/tests/e2e/wayland/quillmark_click_target \
         QM_E2E_OUT=$root/out/e2e-kwin-host-asan bash tests/e2e/kwin/run.sh host 2>&1 | tee "$logs/e2e-kwin-host-asan.log"
 }
 sanitized_steps() {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "backends/qt/bus_probe.h"
+#include "backends/linux/bus/bus_probe.h"
 
 namespace {
 

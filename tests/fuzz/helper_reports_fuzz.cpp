@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/qt/wayland/output_rules.h"
+#include "backends/linux/wayland/output_rules.h"
 #include "locator/poll_rules.h"
 #include "platform/compositor_helper.h"
 

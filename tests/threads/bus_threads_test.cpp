@@ -21,8 +21,8 @@
 #include <functional>
 #include <string>
 
-#include "backends/qt/bus_connection.h"
-#include "backends/qt/session_away.h"
+#include "backends/linux/bus/bus_connection.h"
+#include "backends/linux/bus/session_away.h"
 #include "fake/temp_folder.h"
 
 namespace {

@@ -6,9 +6,10 @@
 #   bash tests/e2e/linux/run-all.sh                 every case
 #   bash tests/e2e/linux/run-all.sh tray_menu ...   only the cases whose file name contains a word given
 #
-# The program is build/linux/backends/qt/quillmark (QM_EXE overrides; the asan build's program makes a
-# sanitized run, where any sanitizer report fails the case). Each case runs with a fresh home folder.
-# Screenshots and logs are kept in out/e2e-linux/ (QM_E2E_OUT overrides). The last line is "N passed, M failed"
+# The program is build/linux/backends/linux/quillmark (QM_EXE overrides; the asan build's program makes
+# a sanitized run, where any sanitizer report fails the case). Each case runs with a fresh home folder.
+# Screenshots and logs are kept in out/e2e-linux/ (QM_E2E_OUT overrides). The last line is
+# "N passed, M failed"
 # over every check of every case; the exit status is non-zero when anything failed.
 set -uo pipefail
 exec </dev/null
@@ -26,7 +27,7 @@ out=${QM_E2E_OUT:-$out}
 . "$root/tests/sanitizers/reports.sh"
 
 case_timeout=${QM_E2E_CASE_TIMEOUT:-120}
-export QM_EXE=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
+export QM_EXE=${QM_EXE:-$root/build/linux/backends/linux/quillmark}
 if [ ! -x "$QM_EXE" ]; then
     echo "e2e: the Linux build is missing ($QM_EXE); build it with: cmake --preset linux && cmake --build --preset linux"
     echo "0 passed, 1 failed"
