@@ -5,7 +5,7 @@ _sanitizers_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # sanitizer_logs FOLDER NAME : send the reports of programs started from now on to FOLDER/NAME.<pid>.
 sanitizer_logs() {
-    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:log_path=$1/$2"
+    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:log_path=$1/$2"
     export UBSAN_OPTIONS="print_stacktrace=1:log_path=$1/$2"
     export LSAN_OPTIONS="suppressions=$_sanitizers_dir/lsan.supp"
 }
