@@ -20,6 +20,15 @@ bool RegisterDevice(USHORT usage, HWND target, DWORD flags) {
     return ::RegisterRawInputDevices(&device, 1, sizeof(device)) != FALSE;
 }
 
+// While the secure desktop (a UAC prompt, the lock screen) has the input, the key state reads every key
+// as up, and this process may not open that desktop.
+bool InputDesktopOpen() {
+    HDESK desktop = ::OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (!desktop) return false;
+    ::CloseDesktop(desktop);
+    return true;
+}
+
 }  // namespace
 
 RawKeyPresses::RawKeyPresses(HINSTANCE instance) : class_(instance, kClassName, &WindowProc) {
@@ -49,7 +58,8 @@ bool RawKeyPresses::TakeMotion() {
 
 platform::KeySet RawKeyPresses::Take() {
     keys_.ForgetLostReleases(
-        [](platform::Key key) { return (::GetAsyncKeyState(VirtualKey(key)) & 0x8000) != 0; });
+        [](platform::Key key) { return (::GetAsyncKeyState(VirtualKey(key)) & 0x8000) != 0; },
+        &InputDesktopOpen);
     return keys_.Take();
 }
 

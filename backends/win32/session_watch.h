@@ -3,14 +3,15 @@
 #include <windows.h>
 
 #include "backends/win32/peer_window.h"
+#include "backends/win32/screen_sight.h"
 
 namespace win32 {
 
-// Whether the user can see the screen: not while this session is locked, while it is disconnected (a
-// remote client went away, or the console switched to another user), or while the display is off
-// (GUID_CONSOLE_DISPLAY_STATE; a dimmed display still counts as seen). Each change arrives as a
-// message to a hidden window of the calling thread, and so wakes its waiting loop. A system that sends
-// none of these leaves the screen counted as seen.
+// Whether the user can see the screen (see ScreenSight), from the session changes and the display
+// power reports (the session's own display, GUID_SESSION_DISPLAY_STATUS, and the console's monitor,
+// GUID_CONSOLE_DISPLAY_STATE). Each change arrives as a message to a hidden window of the calling
+// thread, and so wakes its waiting loop. A system that sends none of these leaves the screen counted
+// as seen, or as the state read at start says.
 class SessionWatch {
   public:
     // Throws when the window cannot be made.
@@ -19,7 +20,7 @@ class SessionWatch {
     SessionWatch(const SessionWatch&) = delete;
     SessionWatch& operator=(const SessionWatch&) = delete;
 
-    bool Unseen() const { return locked_ || disconnected_ || displayOff_; }
+    bool Unseen() const { return sight_.Unseen(); }
 
     static constexpr const wchar_t* kClassName = L"QuillmarkSessionWatch";
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -27,16 +28,16 @@ class SessionWatch {
     OwnWindow& Window() { return window_; }
 
   private:
-    void SessionChanged(WPARAM change);
+    void RegisterForSessionChanges();
     void PowerSettingChanged(const POWERBROADCAST_SETTING& setting);
 
     RegisteredClass class_;
     OwnWindow window_;
     bool sessionNotified_ = false;
-    HPOWERNOTIFY displayNotify_ = nullptr;
-    bool locked_ = false;
-    bool disconnected_ = false;
-    bool displayOff_ = false;
+    int registrationRetriesLeft_;
+    HPOWERNOTIFY sessionDisplayNotify_ = nullptr;
+    HPOWERNOTIFY consoleDisplayNotify_ = nullptr;
+    ScreenSight sight_;
 };
 
 }  // namespace win32
