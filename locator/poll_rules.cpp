@@ -12,12 +12,23 @@ std::int32_t TickDistance(std::uint32_t a, std::uint32_t b) {
     return difference < 0 ? -difference : difference;
 }
 
+namespace {
+
+// One coordinate of the marker; in 64 bits, as a compositor's helper may report any place, and held to
+// the range of a coordinate.
+int MarkerEdge(int pointer, int windowSize, int monitorStart, int monitorSize) {
+    const std::int64_t end = std::int64_t{monitorStart} + monitorSize;
+    const std::int64_t edge =
+        pointer > end - windowSize ? std::int64_t{pointer} - windowSize + 10 : std::int64_t{pointer} + 10;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(edge, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 forms::Point PlaceMarker(forms::Size window, forms::Point pointer, forms::Rect monitor) {
-    const int right = monitor.left + monitor.width;
-    const int bottom = monitor.top + monitor.height;
-    const int left = pointer.x > right - window.width ? pointer.x - window.width + 10 : pointer.x + 10;
-    const int top = pointer.y > bottom - window.height ? pointer.y - window.height + 10 : pointer.y + 10;
-    return {left, top};
+    return {MarkerEdge(pointer.x, window.width, monitor.left, monitor.width),
+            MarkerEdge(pointer.y, window.height, monitor.top, monitor.height)};
 }
 
 std::optional<forms::Color> FlashColor(std::int32_t sinceFlashStart) {

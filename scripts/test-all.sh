@@ -8,7 +8,7 @@
 #   installed, run and removed; the Linux edition on a Plasma Wayland session in a nested KWin: KWin
 #   5.27 of this machine, KWin 6 in a Debian 13 root (made once with mmdebstrap under /var/tmp and
 #   reused) with the Debian package installed there, and the refusal on another Wayland compositor
-#   (weston).
+#   (weston); the sanitized checks (sanitized_steps below).
 # Every step runs even when an earlier one failed (unless it needs that one); the exit status is
 # non-zero when any step failed. Build logs: out/logs/. The last line counts the end-to-end checks.
 set -uo pipefail
@@ -91,6 +91,40 @@ run_fuzz() {
     fi
     quiet fuzz.log bash tests/fuzz/run_fuzz.sh "$fuzz_seconds" || return 1
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+ *DONE' "$logs/fuzz.log" | head -5
+}
+
+# The sanitized checks: the readers of outside input fuzzed; the unit tests and the Linux edition's
+# end-to-end runs (openbox, KWin 5.27) with AddressSanitizer, LeakSanitizer and UBSan (the asan preset),
+# where any report fails the step and shows its stack; the threaded parts' tests with ThreadSanitizer.
+fuzz_readers_seconds=${QM_FUZZ_READERS_SECONDS:-8}
+run_fuzz_readers() {
+    quiet fuzz-readers.log bash tests/fuzz/run_fuzz.sh "$fuzz_readers_seconds" readers || return 1
+    grep -E '^----|^stat::number_of_executed_units' "$logs/fuzz-readers.log"
+}
+run_ctest_sanitized() { ctest --preset "$1" 2>&1 | tee "$logs/ctest-$1.log"; }
+run_e2e_linux_asan() {
+    QM_EXE=build/asan/backends/linux/quillmark QM_E2E_HELPERS=$root/build/asan/tests/e2e/linux/helpers \
+        QM_E2E_OUT=$root/out/e2e-linux-asan bash tests/e2e/linux/run-all.sh 2>&1 | tee "$logs/e2e-linux-asan.log"
+}
+run_kwin_asan() {
+    QM_EXE=build/asan/backends/linux/quillmark QM_CLICK_TARGET=$root/build/asan/tests/e2e/wayland/quillmark_click_target \
+        QM_E2E_OUT=$root/out/e2e-kwin-host-asan bash tests/e2e/kwin/run.sh host 2>&1 | tee "$logs/e2e-kwin-host-asan.log"
+}
+sanitized_steps() {
+    step "fuzzing the readers of outside input (4 x ${fuzz_readers_seconds} s)" run_fuzz_readers
+    if step "sanitized build (asan: ASan + UBSan)" configure_and_build asan; then
+        step "unit tests, sanitized (ctest --preset asan)" run_ctest_sanitized asan
+        step "end-to-end, Linux edition, sanitized (asan)" run_e2e_linux_asan
+        step "end-to-end, Plasma Wayland, KWin 5.27, sanitized (asan)" run_kwin_asan
+    else
+        skip "unit tests, sanitized (ctest --preset asan)" "the asan build failed"
+        skip "end-to-end, sanitized (asan)" "the asan build failed"
+    fi
+    if step "ThreadSanitizer build (tsan)" configure_and_build tsan; then
+        step "threaded parts' tests (ctest --preset tsan)" run_ctest_sanitized tsan
+    else
+        skip "threaded parts' tests (ctest --preset tsan)" "the tsan build failed"
+    fi
 }
 
 run_kill_test() { quiet kill-test.log bash tests/kill/kill_test.sh "$kill_count" && tail -n 1 "$logs/kill-test.log"; }
@@ -176,6 +210,7 @@ else
     e2e_xfce_line=
     e2e_layer_line=
 fi
+sanitized_steps
 
 echo
 echo "==== summary ($(secs $(($(ms) - t_all))) s in all)"

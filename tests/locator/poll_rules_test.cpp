@@ -28,6 +28,8 @@ TEST(PollRules, TickDistanceReadsTheDifferenceAsSigned) {
 
 TEST(PollRules, MarkerGoesBesideThePointerAndFlipsAtItsMonitorsEdges) {
     const forms::Rect primary{0, 0, 1920, 1080};
+    constexpr int kSmallest = std::numeric_limits<int>::min();
+    constexpr int kLargest = std::numeric_limits<int>::max();
     struct Case {
         forms::Point pointer;
         forms::Rect monitor;
@@ -43,6 +45,9 @@ TEST(PollRules, MarkerGoesBesideThePointerAndFlipsAtItsMonitorsEdges) {
         {{-500, 300}, {-1280, 0, 1280, 1024}, {-490, 310}},
         {{-10, 1000}, {-1280, 0, 1280, 1024}, {-50, 960}},  // edges at 0 and 1024, not the primary's
         {{300, -30}, {0, -1024, 1280, 1024}, {310, -70}},
+        // places at the ends of the int range, as a helper may report them: held to the range
+        {{kSmallest, 10}, {kSmallest, 0, 1, 100}, {kSmallest, 20}},
+        {{kLargest - 3, kLargest - 100}, {kLargest - 5, kLargest - 200, 100, 300}, {kLargest, kLargest - 90}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PlaceMarker({50, 50}, c.pointer, c.monitor), c.topLeft)

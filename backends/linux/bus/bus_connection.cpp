@@ -41,7 +41,10 @@ QDBusConnection SessionConnection(const std::string& address) {
 
 BusConnector::BusConnector(Bus bus, std::string address, QObject* receiver,
                            std::function<void(QDBusConnection)> connected)
-    : bus_(bus), address_(std::move(address)), receiver_(receiver), connected_(std::move(connected)) {
+    : bus_(bus),
+      address_(std::move(address)),
+      receiver_(receiver),
+      connected_(std::make_shared<const std::function<void(QDBusConnection)>>(std::move(connected))) {
     if (address_.empty()) return;
     thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
@@ -58,7 +61,7 @@ void BusConnector::Run(std::stop_token stop) {
         bus_ == Bus::System ? QDBusConnection::systemBus() : SessionConnection(address_);
     if (!connection.isConnected() || stop.stop_requested()) return;
     QMetaObject::invokeMethod(
-        receiver_, [connected = connected_, connection] { connected(connection); }, Qt::QueuedConnection);
+        receiver_, [connected = connected_, connection] { (*connected)(connection); }, Qt::QueuedConnection);
 }
 
 }  // namespace qt

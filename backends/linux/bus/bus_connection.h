@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -30,7 +31,9 @@ class BusConnector {
     Bus bus_;
     std::string address_;
     QObject* receiver_;
-    std::function<void(QDBusConnection)> connected_;
+    // Made on the receiver's thread; the connecting thread only shares it, so that no copy of the
+    // callback is made on one thread and run on another.
+    std::shared_ptr<const std::function<void(QDBusConnection)>> connected_;
     std::jthread thread_;
 };
 

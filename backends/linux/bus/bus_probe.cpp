@@ -188,17 +188,22 @@ std::string SystemBusAddress() {
     return address.empty() ? "unix:path=/var/run/dbus/system_bus_socket" : address;
 }
 
+std::vector<std::optional<sockaddr_un>> BusSocketsOf(std::string_view address) {
+    std::vector<std::optional<sockaddr_un>> sockets;
+    while (!address.empty()) {
+        const std::size_t semicolon = address.find(';');
+        const std::string_view entry = address.substr(0, semicolon);
+        address = semicolon == std::string_view::npos ? std::string_view() : address.substr(semicolon + 1);
+        if (!entry.empty()) sockets.push_back(UnixSocketOf(entry));
+    }
+    return sockets;
+}
+
 // libdbus tries the entries in order and takes the first that connects.
 BusProbe ProbeBus(const std::string& address, std::chrono::milliseconds within) {
     const auto deadline = std::chrono::steady_clock::now() + within;
     BusProbe found = BusProbe::Absent;
-    std::string_view entries = address;
-    while (!entries.empty()) {
-        const std::size_t semicolon = entries.find(';');
-        const std::string_view entry = entries.substr(0, semicolon);
-        entries = semicolon == std::string_view::npos ? std::string_view() : entries.substr(semicolon + 1);
-        if (entry.empty()) continue;
-        const auto socket = UnixSocketOf(entry);
+    for (const auto& socket : BusSocketsOf(address)) {
         if (!socket) return BusProbe::Answers;
         const BusProbe probe = ProbeSocket(*socket, deadline);
         if (probe == BusProbe::Answers) return probe;

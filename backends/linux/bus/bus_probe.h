@@ -1,8 +1,13 @@
 #pragma once
 
+#include <sys/un.h>
+
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qt {
 
@@ -34,5 +39,8 @@ BusProbe ProbeBus(const std::string& address, std::chrono::milliseconds within);
 // there at all is not waited for.
 bool BusAnswersWithin(const std::string& address, std::chrono::milliseconds limit,
                       const std::function<void()>& waiting);
+// The entries of a bus address in order, empty ones left out: the socket address of each Unix socket
+// ("unix:path=…" or "unix:abstract=…", %XX escapes undone), nothing for any other entry.
+std::vector<std::optional<sockaddr_un>> BusSocketsOf(std::string_view address);
 
 }  // namespace qt

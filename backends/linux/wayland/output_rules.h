@@ -24,7 +24,7 @@ struct OutputPlacement {
 // when there are no outputs. On a tie the earlier output wins.
 inline std::optional<std::size_t> OutputNearest(const std::vector<forms::Rect>& outputs, forms::Point point) {
     std::optional<std::size_t> chosen;
-    std::int64_t nearest = 0;
+    double nearest = 0;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const forms::Rect& area = outputs[i];
         const std::int64_t right = std::int64_t{area.left} + area.width - 1;
@@ -35,7 +35,10 @@ inline std::optional<std::size_t> OutputNearest(const std::vector<forms::Rect>& 
         const std::int64_t dy = point.y < area.top ? area.top - std::int64_t{point.y}
                                 : point.y > bottom ? point.y - bottom
                                                    : 0;
-        const std::int64_t distance = dx * dx + dy * dy;
+        // A gap may reach 2^32, whose square no integer type holds.
+        const double x = static_cast<double>(dx);
+        const double y = static_cast<double>(dy);
+        const double distance = x * x + y * y;
         if (!chosen || distance < nearest) {
             chosen = i;
             nearest = distance;

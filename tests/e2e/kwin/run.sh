@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Linux edition on a Plasma Wayland session, end to end, in a nested KWin:
 #   bash tests/e2e/kwin/run.sh host     KWin 5.27 of this Debian 12 and the program of build/linux
+#                                       (QM_EXE overrides; the asan build's program makes a sanitized
+#                                       run, where any sanitizer report fails it)
 #   bash tests/e2e/kwin/run.sh trixie   KWin 6 in a Debian 13 root (trixie_root.sh), with the Debian
 #                                       package of dist/ installed there as a user installs it
 #   bash tests/e2e/kwin/run.sh other    another Wayland compositor (weston): the notice, exit code 2
@@ -11,7 +13,7 @@ exec </dev/null
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 mode=${1:-host}
-out=$root/out/e2e-kwin-$mode
+out=${QM_E2E_OUT:-$root/out/e2e-kwin-$mode}
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -30,7 +32,7 @@ need() {
 }
 
 # A full-screen Wayland window of the linux build's tests: what lies beneath the marker.
-click_target=$root/build/linux/tests/e2e/wayland/quillmark_click_target
+click_target=${QM_CLICK_TARGET:-$root/build/linux/tests/e2e/wayland/quillmark_click_target}
 
 run_host() {
     need kwin_wayland Xwayland qdbus xev dbus-send xfce4-panel
@@ -47,9 +49,17 @@ run_host() {
     cp "$exe" "$work/bin/quillmark" && cp "$(dirname "$exe")/kwin/quillmark-reporter.js" "$work/bin/kwin/" ||
         say_failed "copying the program and its KWin script"
     cp "$click_target" "$work/bin/" || say_failed "copying the click target"
+    . "$root/tests/sanitizers/reports.sh"
+    sanitizer_logs "$work" quillmark.sanitizer
     KW_BIN=$work/kwin KW_WORK=$work QM_APP=$work/bin/quillmark QDBUS=$(command -v qdbus) \
         KW_CLICK_TARGET=$work/bin/quillmark_click_target bash "$here/cases.sh" 2>&1 | tee "$out/cases.log"
     local status=${PIPESTATUS[0]}
+    # A sanitizer report is one more failure, and its stack is shown.
+    if ! sanitizer_reports "$work" quillmark.sanitizer | tee "$out/sanitizer.log"; then
+        cp "$work"/quillmark.sanitizer.* "$out/" 2>/dev/null
+        tail -n 1 "$out/cases.log" | awk '{ print $1 " passed, " $3 + 1 " failed" }'
+        status=1
+    fi
     cp "$work"/*.log "$work"/*.out "$out/" 2>/dev/null
     [ "${QM_E2E_KEEP:-0}" = 1 ] && echo "e2e: work folder kept: $work" || rm -rf "$work"
     return "$status"

@@ -6,8 +6,10 @@
 #   bash tests/e2e/linux/run-all.sh                 every case
 #   bash tests/e2e/linux/run-all.sh tray_menu ...   only the cases whose file name contains a word given
 #
-# The program is build/linux/backends/linux/quillmark (QM_EXE overrides). Each case runs with a fresh
-# home folder. Screenshots and logs are kept in out/e2e-linux/. The last line is "N passed, M failed"
+# The program is build/linux/backends/linux/quillmark (QM_EXE overrides; the asan build's program makes
+# a sanitized run, where any sanitizer report fails the case). Each case runs with a fresh home folder.
+# Screenshots and logs are kept in out/e2e-linux/ (QM_E2E_OUT overrides). The last line is
+# "N passed, M failed"
 # over every check of every case; the exit status is non-zero when anything failed.
 set -uo pipefail
 exec </dev/null
@@ -20,7 +22,9 @@ if [ "${QM_E2E_SESSION:-}" = xfce ]; then
     cases_dir=$here/xfce
     out=$root/out/e2e-linux-xfce
 fi
+out=${QM_E2E_OUT:-$out}
 . "$cases_dir/lib.sh"
+. "$root/tests/sanitizers/reports.sh"
 
 case_timeout=${QM_E2E_CASE_TIMEOUT:-120}
 export QM_EXE=${QM_EXE:-$root/build/linux/backends/linux/quillmark}
@@ -75,10 +79,12 @@ for f in "${cases[@]}"; do
     log=$work/logs/$name.log
     echo "---- $name"
     t_case=$(_e2e_ms)
+    sanitizer_logs "$work/logs" "$name.sanitizer"
     # Its own process group, so that a case that hangs can be ended with all it started.
     setsid bash -c 'echo $$ >"$0"; exec timeout -k 10 "$1" bash "$2"' "$work/case.pid" "$case_timeout" "$f" >"$log" 2>&1
     status=$?
     rm -f "$work/case.pid"
+    sanitizer_reports "$work/logs" "$name.sanitizer" >>"$log"
     grep -E '^(PASS|FAIL|SKIP|      )' "$log"
     tally_case "$name" "$log" "$status" "$(($(_e2e_ms) - t_case))"
 done

@@ -3,11 +3,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "backends/linux/wayland/output_rules.h"
 #include "platform/compositor_helper.h"
 
 namespace qt {
@@ -23,16 +23,6 @@ std::string NameHolder(const char* name) {
     std::string command;
     std::getline(commandFile, command);
     return "process " + std::to_string(pid.value()) + " (" + command + ")";
-}
-
-// In 64 bits: the places are within the helper's coordinate limit, their differences and squares not
-// within int.
-long long SquaredDistanceTo(const forms::Rect& area, forms::Point at) {
-    const long long left = area.left;
-    const long long top = area.top;
-    const long long dx = std::max({left - at.x, 0LL, at.x - (left + area.width - 1)});
-    const long long dy = std::max({top - at.y, 0LL, at.y - (top + area.height - 1)});
-    return dx * dx + dy * dy;
 }
 
 }  // namespace
@@ -105,11 +95,7 @@ bool HelperPlatform::RestInputWaiting() {
 forms::Rect HelperPlatform::MonitorBounds(forms::Point point) {
     const std::vector<forms::Rect>& outputs = reports_.Outputs();
     if (outputs.empty()) return QtPlatform::MonitorBounds(point);
-    const auto nearest =
-        std::min_element(outputs.begin(), outputs.end(), [point](const auto& a, const auto& b) {
-            return SquaredDistanceTo(a, point) < SquaredDistanceTo(b, point);
-        });
-    return *nearest;
+    return outputs[*wayland::OutputNearest(outputs, point)];
 }
 
 platform::LockResult HelperPlatform::AcquireSingleInstance(const std::string& name,

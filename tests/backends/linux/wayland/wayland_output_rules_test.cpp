@@ -2,6 +2,7 @@
 // margins there, and the buffer pixels of a logical length at a scale.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,16 @@ TEST(WaylandOutputRules, PointOnASharedEdgeBelongsToTheOutputThatHoldsIt) {
     // Equally near two outputs: the earlier one.
     EXPECT_EQ(OutputNearest({{0, 0, 100, 100}, {200, 0, 100, 100}}, {149, 50}), 0u);
     EXPECT_EQ(OutputNearest({{0, 0, 100, 100}, {200, 0, 100, 100}}, {150, 50}), 1u);
+}
+
+// Places at the ends of the int range, as a compositor or its helper may report them: the gaps reach
+// 2^32, the squares 2^64.
+TEST(WaylandOutputRules, NearestOutputAtTheEndsOfTheRange) {
+    constexpr int kSmallest = std::numeric_limits<int>::min();
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    EXPECT_EQ(OutputNearest({{0, 0, 10, 10}, {kSmallest, 0, 1, 1}}, {kLargest, 0}), 0u);
+    EXPECT_EQ(OutputNearest({{kSmallest, 0, 10, 10}, {0, 0, 100, 100}}, {2000000000, 5}), 1u);
+    EXPECT_EQ(OutputNearest({{kSmallest, 0, 10, 10}, {0, 0, 100, 100}}, {kSmallest, kLargest}), 0u);
 }
 
 struct LengthCase {
