@@ -14,16 +14,8 @@ count=${1:-1000}
 results=$root/bench/results/layer-marker.md
 [ -x "$driver" ] || { echo "build the linux preset first"; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-layer-bench.XXXXXX")
-export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir "$work/kwin"
-cp "$(command -v kwin_wayland)" "$work/kwin/kwin_wayland"  # a copy has no file capability
-n=${QM_E2E_DISPLAY:-42}
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-kwin=
+source "$root/bench/nested_kwin_lib.sh"
+bench_nested_kwin_setup layer-bench
 trap 'kill -- "-$kwin" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
 
