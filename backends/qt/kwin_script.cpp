@@ -1,11 +1,10 @@
 #include "backends/qt/kwin_script.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
+
+#include "backends/qt/bus_names.h"
 
 namespace qt {
 
@@ -102,15 +101,7 @@ QString KWinScript::FindScript(const QString& programPath) {
 }
 
 bool KWinOnSessionBus(int waitMs) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) return false;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (bus.interface()->isServiceRegistered(kKWinService)) return true;
-        if (waited.elapsed() >= waitMs) return false;
-        QThread::msleep(200);
-    }
+    return NameOnSessionBus(kKWinService, waitMs);
 }
 
 }  // namespace qt

@@ -11,7 +11,10 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "backends/qt/bus_names.h"
 #include "backends/qt/bus_probe.h"
+#include "backends/qt/gnome/shell_extension.h"
+#include "backends/qt/gnome/shell_marker.h"
 #include "backends/qt/helper_platform.h"
 #include "backends/qt/helper_reports.h"
 #include "backends/qt/kwin_script.h"
@@ -37,11 +40,11 @@ bool StartedAtLogon(int argc, char** argv) {
 }
 
 // No platform yet: the box speaks the environment's language (Settei.ini is not read).
-void ShowRefusalBox() {
+void ShowRefusalBox(i18n::TextId text = i18n::TextId::NeedsX11Session) {
     const i18n::Texts texts(
         i18n::ChooseLanguage(i18n::PosixLanguagePreferences(&std::getenv), i18n::CatalogueLanguages()));
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(texts.Get(i18n::TextId::ProductName)),
-                    QString::fromStdString(texts.Get(i18n::TextId::NeedsX11Session)), QMessageBox::Ok);
+                    QString::fromStdString(texts.Get(text)), QMessageBox::Ok);
     box.exec();
 }
 
@@ -95,18 +98,74 @@ int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtL
     return RunQuillmark(toolkit, system);
 }
 
+// At logon GNOME Shell is up before it starts the autostart entries; a little wait covers a shell that
+// restarts.
+constexpr int kShellWaitAtLogonMs = 5000;
+
+// Where the extension cannot run in this shell: the reason on standard error, and a box unless the
+// program was started at logon.
+int RefuseOnGnome(const char* reason, i18n::TextId text, bool startedAtLogon) {
+    std::fprintf(stderr, "quillmark: %s\n", reason);
+    if (!startedAtLogon) ShowRefusalBox(text);
+    return qt::kNotX11ExitCode;
+}
+
+// GNOME on Wayland: the windows through Xwayland; the pointer, the keys and the monitors from the
+// program's GNOME Shell extension, which reports to the program's own D-Bus service and shows the
+// marker that the program paints.
+int RunOnGnome(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon) {
+    if (!qt::NameOnSessionBus(QStringLiteral("org.gnome.Shell"), startedAtLogon ? kShellWaitAtLogonMs : 0)) {
+        std::fputs(qt::NotX11Message(qt::SessionKind::GnomeWayland).c_str(), stderr);
+        if (!startedAtLogon) ShowRefusalBox();
+        return qt::kNotX11ExitCode;
+    }
+    switch (qt::gnome::PrepareExtension()) {
+        case qt::gnome::ExtensionStanding::Running:
+            break;
+        case qt::gnome::ExtensionStanding::NeedsNewLogin:
+            return RefuseOnGnome("the GNOME Shell extension was switched on for the next login; log out and in once.",
+                                 i18n::TextId::GnomeExtensionNewLogin, startedAtLogon);
+        case qt::gnome::ExtensionStanding::ExtensionsOff:
+            return RefuseOnGnome("GNOME Shell's extensions are switched off (disable-user-extensions).",
+                                 i18n::TextId::GnomeExtensionsOff, startedAtLogon);
+        case qt::gnome::ExtensionStanding::Broken:
+            return RefuseOnGnome("GNOME Shell could not load the program's extension.",
+                                 i18n::TextId::GnomeExtensionBroken, startedAtLogon);
+        case qt::gnome::ExtensionStanding::ShellNotAnswering:
+            std::fputs(qt::NotX11Message(qt::SessionKind::GnomeWayland).c_str(), stderr);
+            if (!startedAtLogon) ShowRefusalBox();
+            return qt::kNotX11ExitCode;
+    }
+    // A copy already running holds the name; this one then ends at the single-instance rule.
+    qt::HelperReports reports;
+    reports.Publish();
+    qt::gnome::MarkerChannel marker;
+    marker.Publish();
+    // The extension asks for the keys again when told (WantedKeysChanged).
+    qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), sessionBus, reports, {});
+    qt::QtToolkit toolkit;
+    toolkit.UseMarkerPeers([&marker, &reports](qt::QtToolkit& owner, forms::Form& form) {
+        return std::make_unique<qt::gnome::ShellMarkerPeer>(owner, marker, form,
+                                                            [&reports] { return reports.Outputs(); });
+    });
+    toolkit.SetSessionAway(system.SessionAway());
+    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
+    qt::ReleaseStartupMemorySoon();
+    return RunQuillmark(toolkit, system);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qt::PrepareQtEnvironment();
     qt::SessionManagerKeptOut sessionManagerKeptOut;
     qt::SessionKind session = qt::DetectSession();
-    if (session == qt::SessionKind::KdeWayland && !qt::X11DisplayAnswers(nullptr)) {
+    const bool helperSession = session == qt::SessionKind::KdeWayland || session == qt::SessionKind::GnomeWayland;
+    if (helperSession && !qt::X11DisplayAnswers(nullptr)) {
         std::fputs(qt::NotX11Message(session).c_str(), stderr);
         return qt::kNotX11ExitCode;
     }
-    if (session != qt::SessionKind::X11 && session != qt::SessionKind::KdeWayland)
-        return RefuseSession(session, argc, argv);
+    if (session != qt::SessionKind::X11 && !helperSession) return RefuseSession(session, argc, argv);
 
     // Qt's tray icon asks the session bus on this thread: a bus that does not answer at once (still
     // starting, or wedged) is kept from Qt, and only the screen-saver watch waits for it.
@@ -129,6 +188,8 @@ int main(int argc, char** argv) {
     }
     if (session == qt::SessionKind::KdeWayland)
         return RunOnKWin(x11->display(), sessionBus, StartedAtLogon(argc, argv));
+    if (session == qt::SessionKind::GnomeWayland)
+        return RunOnGnome(x11->display(), sessionBus, StartedAtLogon(argc, argv));
     qt::QtPlatform system(x11->display(), EnvironmentValue("DISPLAY"), sessionBus);
     qt::QtToolkit toolkit;
     toolkit.SetSessionAway(system.SessionAway());

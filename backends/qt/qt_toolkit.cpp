@@ -22,6 +22,7 @@ QtToolkit::QtToolkit() {
 QtToolkit::~QtToolkit() = default;
 
 std::unique_ptr<forms::FormPeer> QtToolkit::CreateFormPeer(forms::Form& form) {
+    if (markerPeers_ && form.Kind() == forms::FormKind::Marker) return markerPeers_(*this, form);
     if (layerShell_ && form.Kind() == forms::FormKind::Marker) {
         if (auto marker = wayland::MarkerPeer::Create(*this, *layerShell_, form)) return marker;
     }

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -56,6 +57,9 @@ class QtToolkit final : public forms::Toolkit {
     // connection (which must outlive the toolkit's forms) instead of a Qt window. Where the compositor
     // offers no layer shell, the marker stays a Qt window.
     void UseLayerShellMarker(wayland::Connection* connection) { layerShell_ = connection; }
+    // Where something else shows the marker (a compositor's own helper), its peer comes from here.
+    using MarkerPeerFactory = std::function<std::unique_ptr<forms::FormPeer>(QtToolkit&, forms::Form&)>;
+    void UseMarkerPeers(MarkerPeerFactory factory) { markerPeers_ = std::move(factory); }
 
     // For the peers.
     FormWidget& WidgetOf(const forms::Form& form) const;
@@ -77,6 +81,7 @@ class QtToolkit final : public forms::Toolkit {
     // The form of ours the user works in, as the parent of a box; null when none is.
     QWidget* BoxParent() const;
 
+    MarkerPeerFactory markerPeers_;
     std::vector<FormWidget*> forms_;
     std::vector<ChildHost*> hosts_;
     wayland::Connection* layerShell_ = nullptr;

@@ -1,0 +1,122 @@
+# Helpers for the end-to-end cases of the Linux edition on GNOME's Wayland session: GNOME Shell runs
+# nested in Xvfb (no GPU) with a session bus, a system bus of its own and Xwayland, and the program
+# runs as on a GNOME login, with its extension from GN_SHARE/gnome-shell/extensions. The checks, the
+# program's launcher and the colour readings are those of the KWin cases (../kwin/lib.sh, sourced
+# first). Run inside a private mount and network namespace with /tmp of its own (run.sh does): the
+# shell's Xwayland always takes the lowest display numbers.
+#
+# Environment: KW_WORK a work folder outside /tmp, QM_APP the program, GN_SHARE the folder holding
+# gnome-shell/extensions/<uuid>/, GN_UUID the extension's uuid for this shell, KW_CLICK_TARGET a
+# full-screen Wayland window that prints where it is clicked.
+
+GN_SIZE=${GN_SIZE:-1280x800}
+KW_SIZE=$GN_SIZE
+GN_WAYLAND=wayland-qm-gnome
+
+# A system bus of the run's own: the shell does not start without one (it asks logind there).
+gn_system_bus() {
+    cat >"$KW_WORK/system-bus.conf" <<XML
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$KW_WORK/system-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+XML
+    GN_SYSTEM_BUS_PID=$(dbus-daemon --config-file="$KW_WORK/system-bus.conf" --fork --print-pid=1) || return 1
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$KW_WORK/system-bus
+}
+
+# gn_start : Xvfb, the buses and GNOME Shell nested with Xwayland and the extension enabled
+# (GN_ENABLE=0: not enabled); exports KW_X (the Xvfb display that shows the shell), KW_XW (Xwayland's
+# display), XAUTHORITY for it, WAYLAND_DISPLAY and the session bus. GN_SHELL_ENV: more VAR=VALUE for
+# the shell (MUTTER_DEBUG_* for scale and monitors).
+gn_start() {
+    local n
+    n=$(free_display)
+    KW_X=:$n
+    Xvfb "$KW_X" -screen 0 "${KW_SIZE}x24" +extension GLX -nolisten tcp -noreset >"$KW_WORK/xvfb.log" 2>&1 &
+    KW_XVFB_PID=$!
+    wait_until 10 env DISPLAY="$KW_X" xdpyinfo >/dev/null || return 1
+    export XDG_RUNTIME_DIR=$KW_WORK/run
+    rm -rf "$XDG_RUNTIME_DIR" "$KW_WORK/shell-home"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -p "$KW_WORK/shell-home"
+    # The shell and the settings service the bus starts keep GNOME's settings in this home.
+    export HOME=$KW_WORK/shell-home
+    gn_system_bus || return 1
+    local bus
+    bus=$(dbus-daemon --session --address="unix:path=$KW_WORK/session-bus" --fork --print-address=1 --print-pid=1) || return 1
+    export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+    KW_BUS_PID=${bus##*$'\n'}
+    export WAYLAND_DISPLAY=$GN_WAYLAND
+    dbus-monitor "interface='org.example.quillmark.Helper'" >"$KW_WORK/reports.log" 2>&1 &
+    [ "${GN_ENABLE:-1}" = 1 ] && gsettings set org.gnome.shell enabled-extensions "['$GN_UUID']"
+    gn_start_shell
+}
+
+gn_start_shell() {
+    local size=${GN_MONITOR_SIZE:-$KW_SIZE}
+    rm -f "$XDG_RUNTIME_DIR/gnome-shell-disable-extensions"
+    # shellcheck disable=SC2086
+    env DISPLAY="$KW_X" XDG_DATA_DIRS="$GN_SHARE:/usr/local/share:/usr/share" LC_ALL=C LANG=C \
+        MUTTER_DEBUG_DUMMY_MODE_SPECS="$size" ${GN_SHELL_ENV:-} \
+        gnome-shell --nested --wayland --wayland-display="$GN_WAYLAND" >>"$KW_WORK/shell.log" 2>&1 &
+    GN_PID=$!
+    wait_until 30 bus_name_owned org.gnome.Shell || return 1
+    wait_until 20 test -S /tmp/.X11-unix/X0 || return 1
+    KW_XW=:0
+    export XAUTHORITY
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
+    wait_until 20 gn_overview_closed
+}
+
+# The shell opens in the Overview; closed, the desktop shows.
+gn_overview_closed() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null 2>&1
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null | grep -q false
+}
+
+gn_stop_shell() {
+    kill "$GN_PID" 2>/dev/null
+    wait "$GN_PID" 2>/dev/null
+}
+
+gn_stop() {
+    kill_apps
+    gn_stop_shell
+    kill "$KW_BUS_PID" "$GN_SYSTEM_BUS_PID" "$KW_XVFB_PID" 2>/dev/null
+    wait "$KW_XVFB_PID" 2>/dev/null
+}
+
+# The shell's window on the Xvfb display: what the colour readings of ../kwin/lib.sh capture.
+output_windows() {
+    DISPLAY=$KW_X xwininfo -root -tree | awk '/"gnome-shell"/ { print $1; exit }'
+}
+
+# app_start NAME [ARGS...] : the program as a GNOME login starts it, on Xwayland.
+app_start() {
+    local name=$1
+    shift
+    (cd "$HOME" && launch "$name" env DISPLAY="$KW_XW" XAUTHORITY="$XAUTHORITY" XDG_CURRENT_DESKTOP=GNOME \
+        XDG_SESSION_TYPE=wayland LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$QM_APP" "$@")
+}
+
+# The extension's state as the shell reports it (1 enabled, 2 disabled; nothing when unknown).
+extension_state() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.gnome.Shell.Extensions.GetExtensionInfo "$GN_UUID" 2>/dev/null |
+        grep -oE "'state': <[0-9.]+>" | grep -oE '[0-9]+' | head -1
+}
+# The extension has said hello to the program (once per link).
+helper_linked() { grep -c 'member=Hello' "$KW_WORK/reports.log"; }
