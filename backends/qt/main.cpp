@@ -15,6 +15,7 @@
 #include "backends/qt/bus_probe.h"
 #include "backends/qt/gnome/shell_extension.h"
 #include "backends/qt/gnome/shell_marker.h"
+#include "backends/qt/gnome/top_bar_door.h"
 #include "backends/qt/helper_platform.h"
 #include "backends/qt/helper_reports.h"
 #include "backends/qt/kwin_script.h"
@@ -148,6 +149,9 @@ int RunOnGnome(_XDisplay* display, const std::string& sessionBus, bool startedAt
         return std::make_unique<qt::gnome::ShellMarkerPeer>(owner, marker, form,
                                                             [&reports] { return reports.Outputs(); });
     });
+    // Where no tray shows the program's icon, the extension shows it in the top bar.
+    qt::gnome::TopBarDoor door([&toolkit] { return toolkit.TrayMenu(); });
+    door.Publish();
     toolkit.SetSessionAway(system.SessionAway());
     system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
     qt::ReleaseStartupMemorySoon();

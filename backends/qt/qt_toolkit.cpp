@@ -93,6 +93,10 @@ void QtToolkit::RemoveMenu(PopupMenuPeer& menu) {
     menus_.erase(std::remove(menus_.begin(), menus_.end(), &menu), menus_.end());
 }
 
+QMenu* QtToolkit::TrayMenu() const {
+    return menus_.empty() ? nullptr : &menus_.front()->Menu();
+}
+
 QMenu* QtToolkit::MenuOwnedBy(const forms::Form& form) const {
     const auto found = std::find_if(menus_.begin(), menus_.end(),
                                     [&form](PopupMenuPeer* menu) { return menu->OwnedBy(form); });

@@ -76,6 +76,8 @@ class QtToolkit final : public forms::Toolkit {
     void SetSessionAway(bool away);
     // The popup menu a form owns, shown as its tray icon's context menu; null when it has none.
     QMenu* MenuOwnedBy(const forms::Form& form) const;
+    // The tray icon's menu: the program's one popup menu; null before it is made.
+    QMenu* TrayMenu() const;
 
   private:
     // The form of ours the user works in, as the parent of a box; null when none is.

@@ -3,7 +3,7 @@
 // program asks for) and shows the marker the program paints. Every rule (when to poll, flash, where
 // the marker goes, which keys) stays in the program. Nothing is made before enable(); disable()
 // undoes everything. This file is the body of both forms of the extension (see the head and tail
-// files beside it); it names St, Meta, Shell, Gio, GLib, Clutter, Cogl, Main, PanelMenu and PopupMenu,
+// files beside it); it names St, Meta, Shell, Gio, GLib, Cogl, Main, PanelMenu and PopupMenu,
 // which each head brings in.
 
 const SERVICE = 'org.example.quillmark';
@@ -11,6 +11,8 @@ const HELPER_PATH = '/Helper';
 const HELPER_INTERFACE = 'org.example.quillmark.Helper';
 const MARKER_PATH = '/Helper/Marker';
 const MARKER_INTERFACE = 'org.example.quillmark.Marker';
+const MENU_PATH = '/Helper/Menu';
+const MENU_INTERFACE = 'org.example.quillmark.Menu';
 // The version of the interface this helper speaks; the program answers with its own.
 const HELPER_VERSION = 1;
 const HELPER_NAME = 'gnome-shell';
@@ -127,6 +129,56 @@ class KeyGrabs {
     }
 }
 
+// The program's icon in the top bar with the program's menu, where no tray shows it. The items are
+// asked for each time the menu opens; a choice is the program's to carry out.
+class TopBarDoor {
+    constructor(call) {
+        this._call = call;
+        this._button = null;
+    }
+
+    show(shown) {
+        if (shown && !this._button) {
+            this._button = new PanelMenu.Button(0.0, 'Quillmark', false);
+            this._button.add_child(new St.Icon({icon_name: 'quillmark', style_class: 'system-status-icon'}));
+            this._button.menu.connect('open-state-changed', (menu, open) => {
+                if (open)
+                    this._fill();
+            });
+            this._fill();
+            Main.panel.addToStatusArea('quillmark', this._button);
+        } else if (!shown && this._button) {
+            this.destroy();
+        }
+    }
+
+    destroy() {
+        if (this._button)
+            this._button.destroy();
+        this._button = null;
+    }
+
+    _fill() {
+        this._call('Items', null, reply => {
+            if (!this._button)
+                return;
+            const [items] = reply.deepUnpack();
+            const menu = this._button.menu;
+            menu.removeAll();
+            items.forEach((item, index) => {
+                if (item === '') {
+                    menu.addMenuItem(new PopupMenu.PopupSeparatorMenuItem());
+                    return;
+                }
+                const entry = new PopupMenu.PopupMenuItem(item.substring(1));
+                entry.setOrnament(item[0] === 'T' ? PopupMenu.Ornament.CHECK : PopupMenu.Ornament.NONE);
+                entry.connect('activate', () => this._call('Activate', new GLib.Variant('(i)', [index])));
+                menu.addMenuItem(entry);
+            });
+        });
+    }
+}
+
 // While the program runs: its reports, its marker and its keys.
 class ProgramLink {
     constructor(owner) {
@@ -144,7 +196,13 @@ class ProgramLink {
         this._subscribe('MarkerPlaced', params => this._marker.place(...params.deepUnpack()));
         this._subscribe('MarkerHidden', () => this._marker.hide());
         this._subscribe('WantedKeysChanged', () => this._askKeys(), HELPER_PATH, HELPER_INTERFACE);
+        this._door = new TopBarDoor((method, params, done) =>
+            this._callAt(MENU_PATH, MENU_INTERFACE, method, params, done));
+        this._subscribe('DoorChanged', params => this._door.show(params.deepUnpack()[0]), MENU_PATH, MENU_INTERFACE);
+        this._callAt(MENU_PATH, MENU_INTERFACE, 'Wanted', null, reply => this._door.show(reply.deepUnpack()[0]));
+        this._shown = null;
         this._visibility = this._tracker.connect('visibility-changed', () => this._reportShown());
+        this._cursor = this._tracker.connect('cursor-changed', () => this._reportShown());
         this._monitors = Main.layoutManager.connect('monitors-changed', () => this._reportOutputs());
         this._call('Hello', new GLib.Variant('(us)', [HELPER_VERSION, HELPER_NAME]), reply => {
             const [programVersion] = reply.deepUnpack();
@@ -165,15 +223,21 @@ class ProgramLink {
         if (this._motion)
             this._tracker.disconnect(this._motion);
         this._tracker.disconnect(this._visibility);
+        this._tracker.disconnect(this._cursor);
         Main.layoutManager.disconnect(this._monitors);
         for (const id of this._signals)
             this._bus.signal_unsubscribe(id);
         this._keys.destroy();
         this._marker.destroy();
+        this._door.destroy();
     }
 
     _call(method, params, done) {
-        this._bus.call(this._owner, HELPER_PATH, HELPER_INTERFACE, method, params, null,
+        this._callAt(HELPER_PATH, HELPER_INTERFACE, method, params, done);
+    }
+
+    _callAt(path, iface, method, params, done) {
+        this._bus.call(this._owner, path, iface, method, params, null,
             Gio.DBusCallFlags.NO_AUTO_START, -1, null, (bus, result) => {
                 try {
                     const reply = bus.call_finish(result);
@@ -228,8 +292,13 @@ class ProgramLink {
         });
     }
 
+    // Hidden: the shell hides it (typing, touch), or the window under it sets no cursor image.
     _reportShown() {
-        this._call('PointerShown', new GLib.Variant('(b)', [this._tracker.get_pointer_visible()]));
+        const shown = this._tracker.get_pointer_visible() && this._tracker.get_sprite() !== null;
+        if (shown === this._shown)
+            return;
+        this._shown = shown;
+        this._call('PointerShown', new GLib.Variant('(b)', [shown]));
     }
 
     // "x y width height" per monitor in the shell's logical pixels, ";" between two; their scales
@@ -239,8 +308,7 @@ class ProgramLink {
         const rects = monitors.map(m => `${m.x} ${m.y} ${m.width} ${m.height}`).join(';');
         const scales = monitors.map(m => `${m.geometry_scale}`).join(';');
         this._call('OutputsChanged', new GLib.Variant('(s)', [rects]));
-        this._bus.call(this._owner, MARKER_PATH, MARKER_INTERFACE, 'SetOutputScales',
-            new GLib.Variant('(s)', [scales]), null, Gio.DBusCallFlags.NO_AUTO_START, -1, null, null);
+        this._callAt(MARKER_PATH, MARKER_INTERFACE, 'SetOutputScales', new GLib.Variant('(s)', [scales]));
     }
 }
 
