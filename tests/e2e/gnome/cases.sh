@@ -75,9 +75,31 @@ key F4
 check "F4 switches it off again" wait_until 5 setting_is UseMoveLength Enable 0
 check "and the label goes" wait_until 3 dark_at 321 341
 
+# No StatusNotifierItem host on the bus: the program's door is its icon in the top bar, with its menu.
+case_begin top_bar_door
+check "the top bar shows the program's icon (the red of its ring)" wait_until 10 tray_icon_centre
+check "its menu has the tray menu's items, the F2 item ticked" bash -c "door_items | grep -q '^T.*F2'"
+door_choose 設定画面を開く
+check "a click on the icon, then 設定画面を開く(S), opens the settings dialog" wait_until 5 window_shown 'クイルマークの設定'
+dialog=$(window_shown 'クイルマークの設定')
+[ -n "$dialog" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+DISPLAY=$KW_XW xdotool key alt+F4
+check "Alt+F4 closes the unchanged dialog" wait_until 5 not window_shown 'クイルマークの設定'
+watcher=$(fake_tray_watcher)
+check "a tray host's watcher appears: the icon leaves the top bar (one door only)" wait_until 5 not tray_icon_centre
+kill "$watcher" 2>/dev/null
+check "the watcher goes: the icon is back" wait_until 5 tray_icon_centre
+door_choose 終了
+rc=$(app_exit_code logon 10)
+check "終了(E) in the top-bar menu ends the program with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "and its icon leaves the top bar" wait_until 5 not tray_icon_centre
+
 # Near the monitor's right and bottom edge the marker is flipped to the pointer's other side, where it
 # lies under the pointer: a click there goes to the full-screen window beneath it.
 case_begin flip_and_click_through
+new_home edge '[TimeTenmetu]\r\nEnable=0\r\n'
+app_start edge
+wait_until 15 [ "$(helper_linked)" -ge 2 ]
 w=${KW_SIZE%x*}
 h=${KW_SIZE#*x}
 target_log=$KW_WORK/click-target.log
@@ -101,7 +123,7 @@ case_begin hidden_pointer
 kill_apps
 new_home hidden '[TimeTenmetu]\r\nEnable=1\r\nTime=2\r\n'
 app_start hidden
-wait_until 15 [ "$(helper_linked)" -ge 2 ]
+wait_until 15 [ "$(helper_linked)" -ge 3 ]
 pointer_to 500 400
 sleep 0.5
 pointer_to 520 420
@@ -125,7 +147,7 @@ check "and no flash shows at rest for 4 s (seen: $(echo $seen))" bash -c "! echo
 check "the program runs on" app_running hidden
 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Extensions.EnableExtension "$GN_UUID" >/dev/null
-check "switched on again, it says hello again" wait_until 10 [ "$(helper_linked)" -ge 3 ]
+check "switched on again, it says hello again" wait_until 10 [ "$(helper_linked)" -ge 4 ]
 pointer_to 500 400
 sleep 0.5
 pointer_to 520 420

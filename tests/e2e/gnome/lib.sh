@@ -120,3 +120,29 @@ extension_state() {
 }
 # The extension has said hello to the program (once per link).
 helper_linked() { grep -c 'member=Hello' "$KW_WORK/reports.log"; }
+
+# The program's menu as it offers it to the top bar: one line per item, separators left out.
+door_items() {
+    gdbus call --session --dest org.example.quillmark --object-path /Helper/Menu \
+        --method org.example.quillmark.Menu.Items 2>/dev/null | grep -oE "'[^']*'" | tr -d "'" | grep .
+}
+# door_choose TEXT : a click on the program's icon in the top bar opens its menu; the item whose
+# caption holds TEXT is reached with the arrow keys and taken with Return, as a person may do.
+door_choose() {
+    local c index i
+    index=$(door_items | grep -nF "$1" | head -1 | cut -d: -f1)
+    [ -n "$index" ] || return 1
+    c=$(tray_icon_centre) || return 1
+    # shellcheck disable=SC2086
+    pointer_to $c && sleep 0.3 && DISPLAY=$KW_X xdotool click 1 && sleep 0.8
+    for i in $(seq 1 "$index"); do key Down; sleep 0.1; done
+    key Return
+}
+# A stand-in for a StatusNotifierItem host's watcher (a tray of another desktop or extension): it
+# owns the watcher's name until killed; prints its process id.
+fake_tray_watcher() {
+    gjs -c "const {Gio, GLib} = imports.gi;
+        Gio.bus_own_name(Gio.BusType.SESSION, 'org.kde.StatusNotifierWatcher', 0, null, null, null);
+        new GLib.MainLoop(null, false).run();" >/dev/null 2>&1 &
+    echo $!
+}
