@@ -6,9 +6,13 @@ namespace qt {
 
 namespace {
 
-long SquaredDistanceTo(const forms::Rect& area, forms::Point at) {
-    const long dx = std::max({area.left - at.x, 0, at.x - (area.left + area.width - 1)});
-    const long dy = std::max({area.top - at.y, 0, at.y - (area.top + area.height - 1)});
+// In 64 bits: the places are within the helper's coordinate limit, their differences and squares not
+// within int.
+long long SquaredDistanceTo(const forms::Rect& area, forms::Point at) {
+    const long long left = area.left;
+    const long long top = area.top;
+    const long long dx = std::max({left - at.x, 0LL, at.x - (left + area.width - 1)});
+    const long long dy = std::max({top - at.y, 0LL, at.y - (top + area.height - 1)});
     return dx * dx + dy * dy;
 }
 

@@ -1,18 +1,24 @@
 #include "backends/qt/helper_reports.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <cstdio>
 #include <string>
 
-#include "platform/compositor_helper.h"
-
 namespace qt {
 
-HelperReports::HelperReports() {
-    helperWatcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    QObject::connect(&helperWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
-                     [this](const QString&) { HelperGone(); });
+HelperReports::HelperReports(const QString& compositorService)
+    : compositorWatcher_(compositorService, QDBusConnection::sessionBus(),
+                         QDBusServiceWatcher::WatchForOwnerChange) {
+    QObject::connect(&compositorWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                     [this](const QString&, const QString&, const QString& newOwner) {
+                         callers_.CompositorOwner(newOwner.toStdString());
+                         ForgetReports();
+                     });
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface())
+        callers_.CompositorOwner(bus.interface()->serviceOwner(compositorService).value().toStdString());
 }
 
 bool HelperReports::Publish() {
@@ -24,64 +30,93 @@ bool HelperReports::Publish() {
     return bus.registerService(QString::fromLatin1(platform::kHelperService));
 }
 
+bool HelperReports::CallerAccepted() {
+    if (!calledFromDBus() || callers_.Accepts(message().service().toStdString())) return true;
+    sendErrorReply(QDBusError::AccessDenied,
+                   QStringLiteral("only the compositor's helper, after its Hello, reports to the program"));
+    return false;
+}
+
+void HelperReports::RefuseArguments(const char* what) {
+    sendErrorReply(QDBusError::InvalidArgs, QString::fromLatin1(what));
+}
+
+int HelperReports::Hello(int helperVersion, const QString& helperName) {
+    using Greeting = platform::HelperCallers::Greeting;
+    const Greeting greeting = callers_.Hello(message().service().toStdString(), helperVersion);
+    if (greeting == Greeting::NotTheCompositor) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only the compositor's helper says Hello"));
+        return 0;
+    }
+    if (greeting == Greeting::VersionDiffers) {
+        std::fprintf(stderr,
+                     "quillmark: the compositor's helper (%s) speaks version %d of the program's interface, "
+                     "the program version %d: it is not used\n",
+                     helperName.toUtf8().constData(), helperVersion, platform::kHelperInterfaceVersion);
+    }
+    if (greeted_) greeted_(greeting == Greeting::Accepted);
+    return platform::kHelperInterfaceVersion;
+}
+
 void HelperReports::WatchMotion(bool on) {
     watching_ = on;
     if (!on) motion_ = false;
 }
 
 void HelperReports::PointerMoved(int x, int y) {
-    const forms::Point at{x, y};
-    if (pointer_ && *pointer_ != at && watching_) motion_ = true;
+    if (!CallerAccepted()) return;
+    const std::optional<forms::Point> at = platform::ReportedPoint(x, y);
+    if (!at) return RefuseArguments("the pointer's place is out of range");
+    if (pointer_ && *pointer_ != *at && watching_) motion_ = true;
     pointer_ = at;
 }
 
 void HelperReports::PointerShown(bool shown) {
+    if (!CallerAccepted()) return;
     if (shown != shown_) shownChanged_ = true;
     shown_ = shown;
 }
 
 void HelperReports::KeyPressed(const QString& key) {
+    if (!CallerAccepted()) return;
     const std::string name = key.toStdString();
-    if (const auto pressed = platform::KeyOfCode(platform::kHelperKeyNames, std::string_view(name)))
-        pressed_.Add(*pressed);
+    const auto pressed = platform::KeyOfCode(platform::kHelperKeyNames, std::string_view(name));
+    if (!pressed) return RefuseArguments("no such key");
+    pressed_.Add(*pressed);
 }
 
 void HelperReports::OutputsChanged(const QString& rects) {
-    outputs_ = platform::ParseOutputRects(rects.toStdString());
+    if (!CallerAccepted()) return;
+    std::optional<std::vector<forms::Rect>> outputs = platform::ParseOutputRects(rects.toStdString());
+    if (!outputs) return RefuseArguments("the outputs do not read as \"x y width height\" within range");
+    outputs_ = std::move(*outputs);
 }
 
-void HelperReports::SetWanted(platform::KeySet keys) {
-    const bool changed = !(keys == wanted_);
-    wanted_ = keys;
-    if (changed) Q_EMIT WantedKeysChanged();
+QString HelperReports::WantedKeys() {
+    if (!CallerAccepted()) return {};
+    return QString::fromStdString(platform::KeyNames(wanted_));
 }
 
-unsigned HelperReports::Hello(unsigned helperVersion, const QString& helperName) {
-    if (helperVersion != kInterfaceVersion) {
-        std::fprintf(stderr, "quillmark: the helper %s speaks version %u of the interface, this program %u\n",
-                     helperName.toLocal8Bit().constData(), helperVersion, kInterfaceVersion);
-    }
-    if (calledFromDBus()) {
-        helperWatcher_.setConnection(connection());
-        helperWatcher_.setWatchedServices({message().service()});
-    }
-    return kInterfaceVersion;
+QString HelperReports::KeyTitle(const QString& key) {
+    if (!CallerAccepted()) return {};
+    return keyTitlePrefix_ + QStringLiteral(": ") + key;
 }
 
 void HelperReports::Goodbye() {
-    HelperGone();
+    if (CallerAccepted()) ForgetReports();
 }
 
-void HelperReports::HelperGone() {
-    helperWatcher_.setWatchedServices({});
+void HelperReports::ForgetReports() {
     pointer_.reset();
     outputs_.clear();
     motion_ = false;
     pressed_ = {};
 }
 
-QString HelperReports::WantedKeys() const {
-    return QString::fromStdString(platform::KeyNames(wanted_));
+void HelperReports::SetWanted(platform::KeySet keys) {
+    if (keys == wanted_) return;
+    wanted_ = keys;
+    Q_EMIT WantedKeysChanged(QString::fromStdString(platform::KeyNames(wanted_)));
 }
 
 }  // namespace qt

@@ -79,15 +79,18 @@ int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtL
     }
     // A copy already running holds the name; this one then ends at the single-instance rule, before
     // its first poll would load the script.
-    qt::HelperReports reports;
+    qt::HelperReports reports(QStringLiteral("org.kde.KWin"));
     reports.Publish();
     qt::KWinScript kwin(script);
+    reports.OnHello([&kwin](bool sameVersion) { kwin.HelperGreeted(sameVersion); });
     qt::TerminationWatch terminated([&kwin] {
-        if (kwin.Loaded()) kwin.Unload();
+        if (kwin.EverLoaded()) kwin.Unload();
     });
     // The script asks for the keys when it starts, so new keys mean loading it again.
     qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), sessionBus, reports,
                               [&kwin] { kwin.Load(); });
+    // KWin lists the script's shortcuts under the program's name in the program's language.
+    reports.SetKeyTitlePrefix(QString::fromStdString(ChooseTexts(system).Get(i18n::TextId::ProductName)));
     // The marker as a layer-shell surface above every window, on a connection of the program's own
     // (the other windows go through Xwayland); it outlives the toolkit's forms.
     const std::unique_ptr<qt::wayland::Connection> wayland = qt::wayland::Connection::Open();
@@ -138,11 +141,11 @@ int RunOnGnome(_XDisplay* display, const std::string& sessionBus, bool startedAt
             return qt::kNotX11ExitCode;
     }
     // A copy already running holds the name; this one then ends at the single-instance rule.
-    qt::HelperReports reports;
+    qt::HelperReports reports(QStringLiteral("org.gnome.Shell"));
     reports.Publish();
     qt::gnome::MarkerChannel marker;
     marker.Publish();
-    // The extension asks for the keys again when told (WantedKeysChanged).
+    // The extension follows the keys as they change (WantedKeysChanged).
     qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), sessionBus, reports, {});
     qt::QtToolkit toolkit;
     toolkit.UseMarkerPeers([&marker, &reports](qt::QtToolkit& owner, forms::Form& form) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "backends/qt/wayland/output_rules.h"
 
@@ -21,6 +23,20 @@ template <typename T>
 T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface, std::uint32_t offered,
         std::uint32_t wanted) {
     return static_cast<T*>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
+}
+
+// What libwayland knows of why the connection failed: the protocol error the compositor sent (the
+// interface, the object and the interface's error code), else the system's error.
+std::string ConnectionErrorText(wl_display* display) {
+    const int error = wl_display_get_error(display);
+    if (error == EPROTO) {
+        const wl_interface* interface = nullptr;
+        std::uint32_t object = 0;
+        const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &object);
+        return "protocol error " + std::to_string(code) + " on " +
+               (interface ? interface->name : "an unknown object") + "@" + std::to_string(object);
+    }
+    return error != 0 ? std::strerror(error) : std::strerror(errno);
 }
 
 }  // namespace
@@ -245,9 +261,12 @@ void Connection::Flush() {
     }
 }
 
+// The marker goes for the rest of the run: one line says why, as the compositor told it.
 void Connection::Lose() {
     if (lost_) return;
     lost_ = true;
+    std::fprintf(stderr, "quillmark: the marker's Wayland connection ended: %s\n",
+                 ConnectionErrorText(display_.get()).c_str());
     readable_->setEnabled(false);
     writable_->setEnabled(false);
 }

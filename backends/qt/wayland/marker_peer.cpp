@@ -1,5 +1,7 @@
 #include "backends/qt/wayland/marker_peer.h"
 
+#include <algorithm>
+
 #include "backends/qt/marker_look.h"
 #include "backends/qt/qt_toolkit.h"
 #include "backends/qt/wayland/output_rules.h"
@@ -17,10 +19,13 @@ MarkerPeer::MarkerPeer(QtToolkit& toolkit, Connection& connection, forms::Form& 
     canvas_->setFont(FontOf(form.Design().font));
     canvas_->resize(form.Bounds().width, form.Bounds().height);
     toolkit_.AddHost(*this);
+    // A shown marker follows its outputs: a new layout can put its place on another output.
+    connection_.OnOutputsChanged([this] { Show(true); });
     Show(true);
 }
 
 MarkerPeer::~MarkerPeer() {
+    connection_.OnOutputsChanged({});
     toolkit_.RemoveHost(*this);
 }
 
@@ -55,9 +60,24 @@ forms::Point MarkerPeer::CentredPosition() {
     return {area.left + (area.width - bounds.width) / 2, area.top + (area.height - bounds.height) / 2};
 }
 
-// A move within one output is new margins; another output takes a surface of its own.
+// Something of the marker is to be seen: a colour, or the distance label.
+bool MarkerPeer::ShowsAnything() const {
+    if (!form_.Visible() || toolkit_.SessionAway()) return false;
+    if (form_.BackColor() != forms::clBlack) return true;
+    const QList<QWidget*> children = canvas_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(children.begin(), children.end(),
+                       [](const QWidget* child) { return !child->isHidden(); });
+}
+
+// A move within one output is new margins; another output takes a surface of its own. While nothing is
+// to be seen there is no surface at all: a mapped overlay, even a transparent one, can keep the
+// compositor from showing a full-screen window directly.
 void MarkerPeer::Show(bool repaint) {
     if (connection_.Lost()) return;
+    if (!ShowsAnything()) {
+        surface_.reset();
+        return;
+    }
     const std::vector<const Output*> outputs = connection_.Outputs();
     std::vector<forms::Rect> areas;
     for (const Output* output : outputs) areas.push_back(output->Area());

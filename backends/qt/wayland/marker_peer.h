@@ -48,6 +48,7 @@ class MarkerPeer final : public forms::FormPeer, public ChildHost {
     MarkerPeer(QtToolkit& toolkit, Connection& connection, forms::Form& form);
     // Places the surface where the form's bounds say, painting it anew when asked.
     void Show(bool repaint);
+    bool ShowsAnything() const;
     void Paint(QPainter& painter, forms::Size size) const;
 
     QtToolkit& toolkit_;
@@ -55,6 +56,7 @@ class MarkerPeer final : public forms::FormPeer, public ChildHost {
     forms::Form& form_;
     std::unique_ptr<QWidget> canvas_;  // the parent of the label's widget
     std::optional<forms::Size> ellipse_;
+    // Only while something is to be seen: nothing is mapped in between.
     std::unique_ptr<LayerSurface> surface_;
 };
 

@@ -262,6 +262,90 @@ kill "$(app_pid again)"
 rm -f "$KW_WORK/again.pid"
 check "SIGTERM: the script is unloaded" wait_until 5 bash -c "! '$QDBUS' org.kde.KWin /Scripting org.kde.kwin.Scripting.isScriptLoaded quillmark-reporter | grep -q true"
 
+# Killed (SIGKILL, a crash, the OOM killer), the program cannot take its script out of KWin: the script
+# finds the program gone at the next press of one of its keys and takes itself out, and the keys
+# reach the program in front again.
+case_begin killed_gives_keys_back
+new_home killed
+app_start killed
+wait_until 15 script_loaded
+kill -9 "$(app_pid killed)"
+rm -f "$KW_WORK/killed.pid"
+wait_until 5 not bus_name_owned org.example.quillmark
+(DISPLAY=$KW_XW exec xev -event keyboard >"$KW_WORK/xev-killed.log" 2>&1) &
+xev_pid=$!
+sleep 2
+key F2
+check "after a press of F2 the script has taken itself out of KWin" wait_until 5 not script_loaded
+key F2
+check "and the next F2 reaches the program in front" wait_until 3 grep -q 'keysym 0x[0-9a-f]*, F2)' "$KW_WORK/xev-killed.log"
+kill "$xev_pid" 2>/dev/null
+
+# Another program loads a KWin script after the program's (as System Settings does when the user turns
+# one on): KWin then gives the program's reloaded script that script's number, and `run` reaches the
+# other. The program's script must still run after the reload that F3 brings.
+case_begin another_script_after_ours
+new_home others
+app_start others
+wait_until 15 script_loaded
+printf 'print("another script runs");\n' >"$KW_WORK/another-script.js"
+"$QDBUS" org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript "$KW_WORK/another-script.js" another-script >/dev/null
+"$QDBUS" org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
+check "the other script is loaded after the program's" \
+    [ "$("$QDBUS" org.kde.KWin /Scripting org.kde.kwin.Scripting.isScriptLoaded another-script)" = true ]
+pointer_to 300 300
+key F3
+check "F3 switches measuring on" wait_until 5 setting_is UseMoveLength Enable 1
+sleep 1
+check "after the reload F2 still flashes the marker" f2_flashes 400 300
+key F4
+check "and F4 still switches measuring off" wait_until 5 setting_is UseMoveLength Enable 0
+"$QDBUS" org.kde.KWin /Scripting org.kde.kwin.Scripting.unloadScript another-script >/dev/null
+
+# Another process of the user calls the program's helper interface: refused, and nothing flashes.
+case_begin stranger_calls
+pointer_to 500 300
+sleep 1
+reply=$(dbus-send --session --print-reply --dest=org.example.quillmark /Helper org.example.quillmark.Helper.KeyPressed string:F2 2>&1)
+check "a KeyPressed from another process is refused (got: $(echo $reply))" \
+    bash -c "echo '$reply' | grep -q AccessDenied"
+seen=$(flash_colours 535 335 2)
+check "and starts no flash (seen: $(echo $seen))" bash -c "! echo '$seen' | grep -qxE '#FF0000|#008000|#0000FF'"
+dbus-send --session --print-reply --dest=org.example.quillmark /Helper org.example.quillmark.Helper.OutputsChanged \
+    string:"5000 5000 10 10" >/dev/null 2>&1
+key F2
+check "a report of outputs from another process changes nothing: F2 flashes beside the pointer" flashes_at 535 335
+kill_apps
+
+# KWin lists the script's shortcuts with titles in the program's language: English for a user whose
+# language the program does not speak; their ids stay the same.
+case_begin shortcut_titles
+new_home english
+(cd "$HOME" && launch english env DISPLAY="$KW_XW" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
+    LANG=C.UTF-8 LC_ALL=C.UTF-8 "$QM_APP")
+wait_until 15 script_loaded
+check "KWin lists the shortcut 'Quillmark F2' titled 'Quillmark: F2'" wait_until 5 shortcut_titled "Quillmark F2" "Quillmark: F2"
+kill_apps
+wait_until 5 not bus_name_owned org.example.quillmark
+app_start logon
+wait_until 15 script_loaded
+check "for a Japanese user the same shortcut is titled 'クイルマーク: F2'" wait_until 5 shortcut_titled "Quillmark F2" "クイルマーク: F2"
+kill_apps
+
+# A script of another release than the program (the package upgraded while the program runs): the
+# program says so on standard error, does not use it, and takes it out of KWin.
+case_begin hello_version_differs
+new_home mismatch
+mkdir -p "$KW_WORK/mismatch/kwin"
+cp "$QM_APP" "$KW_WORK/mismatch/quillmark"
+sed 's/^var interfaceVersion = .*/var interfaceVersion = 999;/' "$(script_file)" >"$KW_WORK/mismatch/kwin/quillmark-reporter.js"
+QM_APP=$KW_WORK/mismatch/quillmark app_start mismatch
+check "the program says that the script speaks another version" \
+    wait_until 15 grep -q "speaks version 999 of the program's interface" "$KW_WORK/mismatch.out"
+check "and takes the script out of KWin" wait_until 5 not script_loaded
+check "the program runs on" app_running mismatch
+kill_apps
+
 # KWin leaves the bus and comes back while the program runs (on the X display that outlives KWin).
 case_begin kwin_restart
 new_home restart

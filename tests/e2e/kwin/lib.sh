@@ -223,7 +223,19 @@ script_loaded() {
 # How many loaded scripts KWin holds (objects /<id> on KWin 5, /Scripting/Script<id> on KWin 6).
 script_count() { "$QDBUS" org.kde.KWin 2>/dev/null | grep -cE '^/[0-9]+$|^/Scripting/Script[0-9]+$'; }
 
-# Input on the Xvfb display reaches KWin as its pointer and keyboard.
+# The program's script as the program loads it: beside the program, or where the package puts it.
+script_file() {
+    local beside
+    beside=$(dirname "$QM_APP")/kwin/quillmark-reporter.js
+    [ -f "$beside" ] && echo "$beside" || echo "$(dirname "$QM_APP")/../share/quillmark/kwin/quillmark-reporter.js"
+}
+# shortcut_titled ID TITLE : KWin's global shortcuts hold the action ID with that title.
+shortcut_titled() {
+    dbus-send --session --print-reply --dest=org.kde.kglobalaccel /component/kwin \
+        org.kde.kglobalaccel.Component.allShortcutInfos 2>&1 | grep -A1 -F "string \"$1\"" | grep -qF "string \"$2\""
+}
+
+# Input on the Xvfb display reaches KWin as its pointer and keyboard.# Input on the Xvfb display reaches KWin as its pointer and keyboard.
 pointer_to() { DISPLAY=$KW_X xdotool mousemove "$1" "$2"; }
 key() { DISPLAY=$KW_X xdotool key "$1"; }
 

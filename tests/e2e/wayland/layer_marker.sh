@@ -150,7 +150,8 @@ start_marker() {
     rm -f "$work/marker.in"
     mkfifo "$work/marker.in"
     marker_out=$work/marker-$1.log
-    QT_QPA_PLATFORM=offscreen setsid "$bin/quillmark_layer_marker" <"$work/marker.in" >"$marker_out" 2>&1 &
+    # Its own Wayland requests logged too: whether a layer surface exists is read from them.
+    WAYLAND_DEBUG=client QT_QPA_PLATFORM=offscreen setsid "$bin/quillmark_layer_marker" <"$work/marker.in" >"$marker_out" 2>&1 &
     pids+=("-$!")
     exec 7>"$work/marker.in"
     wait_line "$marker_out" '^ready' || { fail "$1: the marker driver did not start: $(tail -2 "$marker_out")"; return 1; }
@@ -193,6 +194,17 @@ check() {
 
 grey=808080
 
+# The marker's layer surfaces that exist now: made less destroyed, from the driver's Wayland log.
+layer_surfaces() {
+    echo $(($(grep -c 'get_layer_surface(' "$marker_out") - $(grep -c 'zwlr_layer_surface_v1@[0-9]*\.destroy(' "$marker_out")))
+}
+# mapped NAME COUNT: that many layer surfaces exist (none while nothing is to be seen).
+mapped() {
+    local i
+    for i in $(seq 20); do [ "$(layer_surfaces)" = "$2" ] && { ok "$1: $2 layer surface(s)"; return 0; }; sleep 0.1; done
+    fail "$1: $(layer_surfaces) layer surface(s), $2 expected"
+}
+
 run_cases() {
 echo "== one output at scale 1, above a full-screen window"
 if start_kwin scale1 1280 800 1 --width 1280 --height 800; then
@@ -202,8 +214,10 @@ if start_kwin scale1 1280 800 1 --width 1280 --height 800; then
     if start_marker scale1; then
         tell "place 200 200 50 50" "ellipse 50 50"
         check rest-shows-nothing 0 empty 180 180 100 100 $grey
+        mapped rest-maps-nothing 0
         tell "color ff0000"
         check red 0 shape 200 200 50 ff0000 $grey
+        mapped red-is-mapped 1
         tell "color 008000"
         check green 0 shape 200 200 50 008000 $grey
         tell "color 0000ff"
@@ -220,16 +234,27 @@ if start_kwin scale1 1280 800 1 --width 1280 --height 800; then
         fi
         xdotool mousemove 1275 795
         # At rest with measuring on only the label shows, at (10, 30) inside the marker.
-        tell "color 000000" "label 0"
+        tell "color 000000"
+        mapped flash-over-maps-nothing 0
+        tell "label 0"
         check label-at-rest 0 label 610 430
         check label-only 0 empty 600 400 50 30 $grey
+        mapped label-is-mapped 1
         tell "nolabel"
         check label-hidden 0 empty 600 400 50 50 $grey
+        mapped label-hidden-maps-nothing 0
         # The placement rule near the output's bottom-right corner flips the marker over the pointer.
         tell "color ff0000" "pointer 1270 790"
         check flip-at-corner 0 shape 1230 750 50 ff0000 $grey
         tell "pointer 100 100"
         check beside-pointer 0 shape 110 110 50 ff0000 $grey
+        # A protocol error ends the connection: one line on standard error says so.
+        tell "protocolerror"
+        if wait_line "$marker_out" "^quillmark: the marker's Wayland connection ended: protocol error [0-9]* on zwlr_layer_shell_v1@"; then
+            ok "protocol-error: $(grep "^quillmark: the marker's Wayland" "$marker_out")"
+        else
+            fail "protocol-error: no line on standard error ($(grep -v '^\[' "$marker_out" | tail -3 | tr '\n' ' '))"
+        fi
     fi
 fi
 

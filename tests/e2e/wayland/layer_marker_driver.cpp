@@ -8,6 +8,8 @@
 //   color RRGGBB                  the fill colour (000000 is none)
 //   label TEXT | nolabel          the distance label shown with the text, or hidden
 //   outputs                       prints each output's logical area as "output LEFT TOP WIDTH HEIGHT"
+//   protocolerror                 asks the compositor for a layer surface in a layer that does not
+//                                 exist, which ends the connection with a protocol error
 //   quit
 // Exit code 3 when the compositor offers no layer shell, 2 when there is no compositor.
 #include <unistd.h>
@@ -48,7 +50,7 @@ forms::FormDesign MarkerDesign() {
 
 class Driver {
   public:
-    Driver(forms::Form& marker, forms::Label& label, const qt::wayland::Connection& connection)
+    Driver(forms::Form& marker, forms::Label& label, qt::wayland::Connection& connection)
         : marker_(marker), label_(label), connection_(connection) {}
 
     // Returns false at the end.
@@ -88,6 +90,12 @@ class Driver {
         } else if (command == "outputs") {
             for (const forms::Rect& area : connection_.OutputAreas())
                 std::printf("output %d %d %d %d\n", area.left, area.top, area.width, area.height);
+        } else if (command == "protocolerror") {
+            wl_surface* surface = wl_compositor_create_surface(connection_.Compositor());
+            constexpr std::uint32_t kNoSuchLayer = 99;
+            zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface, nullptr, kNoSuchLayer,
+                                                  "quillmark-test");
+            connection_.Flush();
         } else if (!command.empty()) {
             std::printf("unknown %s\n", command.c_str());
         }
@@ -99,7 +107,7 @@ class Driver {
   private:
     forms::Form& marker_;
     forms::Label& label_;
-    const qt::wayland::Connection& connection_;
+    qt::wayland::Connection& connection_;
 };
 
 }  // namespace

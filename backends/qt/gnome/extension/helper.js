@@ -13,8 +13,9 @@ const MARKER_PATH = '/Helper/Marker';
 const MARKER_INTERFACE = 'org.example.quillmark.Marker';
 const MENU_PATH = '/Helper/Menu';
 const MENU_INTERFACE = 'org.example.quillmark.Menu';
-// The version of the interface this helper speaks; the program answers with its own.
-const HELPER_VERSION = 1;
+// The version of the interface this helper speaks (the build puts the program's in); the program
+// answers with its own, and where the two differ this helper reports nothing and takes nothing.
+const HELPER_VERSION = @HELPER_VERSION@;
 const HELPER_NAME = 'gnome-shell';
 
 // Motion is reported at once, then at most once per REPORT_GAP_MS while the pointer keeps moving
@@ -192,10 +193,12 @@ class ProgramLink {
         this._marker = new MarkerView();
         this._keys = new KeyGrabs(key => this._call('KeyPressed', new GLib.Variant('(s)', [key])));
         this._signals = [];
+        this._greeted = false;
         this._subscribe('MarkerShown', params => this._marker.show(...params.deepUnpack()));
         this._subscribe('MarkerPlaced', params => this._marker.place(...params.deepUnpack()));
         this._subscribe('MarkerHidden', () => this._marker.hide());
-        this._subscribe('WantedKeysChanged', () => this._askKeys(), HELPER_PATH, HELPER_INTERFACE);
+        this._subscribe('WantedKeysChanged', params => this._takeKeys(params.deepUnpack()[0]), HELPER_PATH,
+            HELPER_INTERFACE);
         this._door = new TopBarDoor((method, params, done) =>
             this._callAt(MENU_PATH, MENU_INTERFACE, method, params, done));
         this._subscribe('DoorChanged', params => this._door.show(params.deepUnpack()[0]), MENU_PATH, MENU_INTERFACE);
@@ -204,20 +207,25 @@ class ProgramLink {
         this._visibility = this._tracker.connect('visibility-changed', () => this._reportShown());
         this._cursor = this._tracker.connect('cursor-changed', () => this._reportShown());
         this._monitors = Main.layoutManager.connect('monitors-changed', () => this._reportOutputs());
-        this._call('Hello', new GLib.Variant('(us)', [HELPER_VERSION, HELPER_NAME]), reply => {
+        this._call('Hello', new GLib.Variant('(is)', [HELPER_VERSION, HELPER_NAME]), reply => {
             const [programVersion] = reply.deepUnpack();
-            if (programVersion !== HELPER_VERSION)
-                console.warn(`quillmark: the program speaks version ${programVersion}, this helper ${HELPER_VERSION}; log out and in once`);
+            if (programVersion !== HELPER_VERSION) {
+                console.warn(`quillmark: the program speaks version ${programVersion} of its helper interface, ` +
+                    `this extension ${HELPER_VERSION}; log out and in once`);
+                return;
+            }
+            this._greeted = true;
+            this._reportOutputs();
+            this._reportShown();
+            this._reportPointer();
+            this._listen();
+            this._askKeys();
         });
-        this._reportOutputs();
-        this._reportShown();
-        this._reportPointer();
-        this._listen();
-        this._askKeys();
     }
 
     destroy() {
-        this._call('Goodbye', null);
+        if (this._greeted)
+            this._call('Goodbye', null);
         if (this._gap)
             GLib.source_remove(this._gap);
         if (this._motion)
@@ -255,10 +263,12 @@ class ProgramLink {
     }
 
     _askKeys() {
-        this._call('WantedKeys', null, reply => {
-            const [names] = reply.deepUnpack();
+        this._call('WantedKeys', null, reply => this._takeKeys(reply.deepUnpack()[0]));
+    }
+
+    _takeKeys(names) {
+        if (this._greeted)
             this._keys.take(names.split(' ').filter(name => name !== ''));
-        });
     }
 
     _reportPointer() {
@@ -294,6 +304,8 @@ class ProgramLink {
 
     // Hidden: the shell hides it (typing, touch), or the window under it sets no cursor image.
     _reportShown() {
+        if (!this._greeted)
+            return;
         const shown = this._tracker.get_pointer_visible() && this._tracker.get_sprite() !== null;
         if (shown === this._shown)
             return;
@@ -304,6 +316,8 @@ class ProgramLink {
     // "x y width height" per monitor in the shell's logical pixels, ";" between two; their scales
     // in the same order, for the marker to be painted sharp.
     _reportOutputs() {
+        if (!this._greeted)
+            return;
         const monitors = Main.layoutManager.monitors;
         const rects = monitors.map(m => `${m.x} ${m.y} ${m.width} ${m.height}`).join(';');
         const scales = monitors.map(m => `${m.geometry_scale}`).join(';');
