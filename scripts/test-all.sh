@@ -154,6 +154,7 @@ fi
 if step "Linux edition build (linux)" configure_and_build linux; then
     step "KWin script loader and helper service against a fake KWin (quillmark_kwin_loader_test)" \
         build/linux/tests/linux/quillmark_kwin_loader_test
+    step "GNOME Shell helper's program side (quillmark_gnome_test)" build/linux/tests/linux/quillmark_gnome_test
     step "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" run_e2e_linux
     e2e_linux_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-linux.log" | tail -1)
     step "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" run_e2e_xfce
@@ -172,6 +173,7 @@ if step "Linux edition build (linux)" configure_and_build linux; then
     gnome_lines="$(gnome_line host) $(gnome_line trixie)"
 else
     skip "KWin script loader and helper service against a fake KWin (quillmark_kwin_loader_test)" "the linux build failed"
+    skip "GNOME Shell helper's program side (quillmark_gnome_test)" "the linux build failed"
     skip "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" "the linux build failed"
     skip "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" "the linux build failed"
     skip "Debian package: release.sh deb, install, run, remove" "the linux build failed"

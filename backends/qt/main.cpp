@@ -127,8 +127,9 @@ int RunOnGnome(_XDisplay* display, const std::string& sessionBus, bool startedAt
         case qt::gnome::ExtensionStanding::Running:
             break;
         case qt::gnome::ExtensionStanding::NeedsNewLogin:
-            return RefuseOnGnome("the GNOME Shell extension was switched on for the next login; log out and in once.",
-                                 i18n::TextId::GnomeExtensionNewLogin, startedAtLogon);
+            return RefuseOnGnome(
+                "the GNOME Shell extension was switched on for the next login; log out and in once.",
+                i18n::TextId::GnomeExtensionNewLogin, startedAtLogon);
         case qt::gnome::ExtensionStanding::ExtensionsOff:
             return RefuseOnGnome("GNOME Shell's extensions are switched off (disable-user-extensions).",
                                  i18n::TextId::GnomeExtensionsOff, startedAtLogon);
@@ -167,7 +168,8 @@ int main(int argc, char** argv) {
     qt::PrepareQtEnvironment();
     qt::SessionManagerKeptOut sessionManagerKeptOut;
     qt::SessionKind session = qt::DetectSession();
-    const bool helperSession = session == qt::SessionKind::KdeWayland || session == qt::SessionKind::GnomeWayland;
+    const bool helperSession =
+        session == qt::SessionKind::KdeWayland || session == qt::SessionKind::GnomeWayland;
     if (helperSession && !qt::X11DisplayAnswers(nullptr)) {
         std::fputs(qt::NotX11Message(session).c_str(), stderr);
         return qt::kNotX11ExitCode;

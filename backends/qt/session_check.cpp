@@ -52,7 +52,8 @@ std::string NotX11Message(SessionKind kind) {
     } else {
         message += "no X11 display could be opened (DISPLAY is unset or its server does not answer).";
     }
-    return message + " Log in to an X11 session or a GNOME or KDE Plasma Wayland session and start it again.\n";
+    return message +
+           " Log in to an X11 session or a GNOME or KDE Plasma Wayland session and start it again.\n";
 }
 
 }  // namespace qt

@@ -22,7 +22,9 @@ SessionKind DetectSession();
 
 // Whether a desktop list as in XDG_CURRENT_DESKTOP ("KDE", "ubuntu:GNOME") names the desktop.
 bool DesktopListNames(const char* desktops, std::string_view desktop);
-inline bool DesktopListNamesKde(const char* desktops) { return DesktopListNames(desktops, "KDE"); }
+inline bool DesktopListNamesKde(const char* desktops) {
+    return DesktopListNames(desktops, "KDE");
+}
 
 // The exit code when the session is neither X11 nor Plasma or GNOME on Wayland, and the line printed on
 // standard error then (English in every language; the box shows the catalogue's NeedsX11Session).

@@ -23,15 +23,16 @@ constexpr int kStateError = 3;
 constexpr int kStateOutOfDate = 4;
 constexpr int kStateUninstalled = 99;
 
-QDBusMessage CallShell(const QString& interface, const QString& method, const QList<QVariant>& arguments = {}) {
+QDBusMessage CallShell(const QString& interface, const QString& method,
+                       const QList<QVariant>& arguments = {}) {
     QDBusMessage call = QDBusMessage::createMethodCall(kShellService, kShellPath, interface, method);
     call.setArguments(arguments);
     return QDBusConnection::sessionBus().call(call, QDBus::Block, kCallTimeoutMs);
 }
 
 std::optional<QVariant> ExtensionsProperty(const QString& name) {
-    const QDBusMessage reply = CallShell(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                         {kExtensionsInterface, name});
+    const QDBusMessage reply = CallShell(QStringLiteral("org.freedesktop.DBus.Properties"),
+                                         QStringLiteral("Get"), {kExtensionsInterface, name});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     return reply.arguments().constFirst().value<QDBusVariant>().variant();
 }
@@ -76,8 +77,9 @@ QString Gsettings(const QStringList& arguments, bool* ok) {
 // The shell enables what enabled-extensions lists when it starts (a new login).
 bool EnableAtNextLogin(const QString& uuid) {
     bool ok = false;
-    QStringList enabled = ParseStringList(
-        Gsettings({QStringLiteral("get"), QStringLiteral("org.gnome.shell"), QStringLiteral("enabled-extensions")}, &ok));
+    QStringList enabled = ParseStringList(Gsettings(
+        {QStringLiteral("get"), QStringLiteral("org.gnome.shell"), QStringLiteral("enabled-extensions")},
+        &ok));
     if (!ok) return false;
     if (enabled.contains(uuid)) return true;
     enabled.push_back(uuid);
@@ -101,7 +103,8 @@ QString ExtensionUuid(const QString& shellVersion) {
 ExtensionStanding PrepareExtension() {
     const std::optional<QVariant> version = ExtensionsProperty(QStringLiteral("ShellVersion"));
     if (!version) return ExtensionStanding::ShellNotAnswering;
-    const std::optional<QVariant> userExtensions = ExtensionsProperty(QStringLiteral("UserExtensionsEnabled"));
+    const std::optional<QVariant> userExtensions =
+        ExtensionsProperty(QStringLiteral("UserExtensionsEnabled"));
     if (userExtensions && !userExtensions->toBool()) return ExtensionStanding::ExtensionsOff;
     const QString uuid = ExtensionUuid(version->toString());
     const std::optional<int> state = ExtensionState(uuid);

@@ -6,10 +6,10 @@ namespace qt::gnome {
 
 // The program's GNOME Shell extension as the running shell knows it (org.gnome.Shell.Extensions).
 enum class ExtensionStanding {
-    Running,          // enabled and loaded (now, if it was off)
-    NeedsNewLogin,    // installed after the shell started: enabled for the next login
-    ExtensionsOff,    // the user has switched every extension off
-    Broken,           // the shell knows it but could not load it (an error, another shell version)
+    Running,        // enabled and loaded (now, if it was off)
+    NeedsNewLogin,  // installed after the shell started: enabled for the next login
+    ExtensionsOff,  // the user has switched every extension off
+    Broken,         // the shell knows it but could not load it (an error, another shell version)
     ShellNotAnswering,
 };
 

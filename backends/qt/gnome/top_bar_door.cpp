@@ -18,8 +18,10 @@ TopBarDoor::TopBarDoor(std::function<QMenu*()> menu)
     : menu_(std::move(menu)),
       trayWatcher_(kTrayWatcher, QDBusConnection::sessionBus(),
                    QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration) {
-    QObject::connect(&trayWatcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { SetWanted(false); });
-    QObject::connect(&trayWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] { SetWanted(true); });
+    QObject::connect(&trayWatcher_, &QDBusServiceWatcher::serviceRegistered, this,
+                     [this] { SetWanted(false); });
+    QObject::connect(&trayWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+                     [this] { SetWanted(true); });
     wanted_ = !NameOnSessionBus(kTrayWatcher, 0);
 }
 
