@@ -65,11 +65,12 @@ void KWinScript::CallKWin(const QString& path, const QString& interface, const Q
     QDBusMessage call = QDBusMessage::createMethodCall(kKWinService, path, interface, method);
     call.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                     [this, attempt = attempt_, answer = std::move(answer)](QDBusPendingCallWatcher* call) {
-                         call->deleteLater();
-                         if (attempt == attempt_) answer(call->reply());
-                     });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, attempt = attempt_, answer = std::move(answer)](QDBusPendingCallWatcher* pending) {
+            pending->deleteLater();
+            if (attempt == attempt_) answer(pending->reply());
+        });
 }
 
 void KWinScript::Load() {

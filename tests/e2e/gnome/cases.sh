@@ -22,7 +22,7 @@ echo "$(gnome-shell --version) on $KW_X, Xwayland $KW_XW, program $QM_APP, exten
 cp "$XAUTHORITY" "$KW_WORK/xauthority"
 XAUTHORITY=$KW_WORK/xauthority
 new_home unknown
-gsettings set org.gnome.shell enabled-extensions "['other@example.org']"
+shell_gsettings set org.gnome.shell enabled-extensions "['other@example.org']"
 app_start unknown
 check "the shell does not know the extension" [ -z "$(extension_state)" ]
 check "the program shows its box" wait_until 15 bash -c "DISPLAY=$KW_XW xdotool search --name '^クイルマーク\$' | grep -q ."
@@ -35,7 +35,7 @@ done
 check "after Return it ends with exit code 2 (got '${rc:-still running}')" [ "${rc:-x}" = 2 ]
 check "standard error says to log out and in once" grep -q 'log out and in once' "$KW_WORK/unknown.out"
 check "the extension is added to the extensions enabled at the next login, the others kept" \
-    bash -c "gsettings get org.gnome.shell enabled-extensions | grep -qx \"\\['other@example.org', '$GN_UUID'\\]\""
+    bash -c "XDG_CONFIG_HOME=$KW_WORK/shell-home/.config gsettings get org.gnome.shell enabled-extensions | grep -qx \"\\['other@example.org', '$GN_UUID'\\]\""
 gn_stop_shell
 gn_start_shell
 cp "$XAUTHORITY" "$KW_WORK/xauthority"

@@ -104,11 +104,13 @@ output_windows() {
     DISPLAY=$KW_X xwininfo -root -tree | awk '/"gnome-shell"/ { print $1; exit }'
 }
 
-# app_start NAME [ARGS...] : the program as a GNOME login starts it, on Xwayland.
+# app_start NAME [ARGS...] : the program as a GNOME login starts it, on Xwayland. GNOME's settings
+# (dconf) are read where the shell keeps them: the shell's home stands for the user's here.
 app_start() {
     local name=$1
     shift
     (cd "$HOME" && launch "$name" env DISPLAY="$KW_XW" XAUTHORITY="$XAUTHORITY" XDG_CURRENT_DESKTOP=GNOME \
+        XDG_CONFIG_HOME="$KW_WORK/shell-home/.config" \
         XDG_SESSION_TYPE=wayland LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$QM_APP" "$@")
 }
 
@@ -146,3 +148,5 @@ fake_tray_watcher() {
         new GLib.MainLoop(null, false).run();" >/dev/null 2>&1 &
     echo $!
 }
+# gsettings on GNOME's settings as the shell reads them (its home, whatever HOME a case set).
+shell_gsettings() { XDG_CONFIG_HOME=$KW_WORK/shell-home/.config gsettings "$@"; }

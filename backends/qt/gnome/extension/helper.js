@@ -48,6 +48,8 @@ class MarkerView {
     }
 
     show(x, y, width, height, scale, pixels) {
+        if (width <= 0 || height <= 0 || scale <= 0 || pixels.get_size() !== width * height * scale * scale * 4)
+            return;
         if (!this._actor) {
             this._actor = new St.Widget({reactive: false, can_focus: false, track_hover: false});
             Main.layoutManager.addTopChrome(this._actor, {affectsInputRegion: false});
@@ -194,7 +196,11 @@ class ProgramLink {
         this._keys = new KeyGrabs(key => this._call('KeyPressed', new GLib.Variant('(s)', [key])));
         this._signals = [];
         this._greeted = false;
-        this._subscribe('MarkerShown', params => this._marker.show(...params.deepUnpack()));
+        this._subscribe('MarkerShown', params => {
+            const number = i => params.get_child_value(i).get_int32();
+            this._marker.show(number(0), number(1), number(2), number(3), number(4),
+                params.get_child_value(5).get_data_as_bytes());
+        });
         this._subscribe('MarkerPlaced', params => this._marker.place(...params.deepUnpack()));
         this._subscribe('MarkerHidden', () => this._marker.hide());
         this._subscribe('WantedKeysChanged', params => this._takeKeys(params.deepUnpack()[0]), HELPER_PATH,
