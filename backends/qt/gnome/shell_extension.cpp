@@ -1,5 +1,6 @@
 #include "backends/qt/gnome/shell_extension.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.20)
 # Writes one form of the helper extension into OUT: extension.js (the form's head, the shared body and
 # the form's tail) and metadata.json. Run with cmake -P and -D SOURCE=<this folder> OUT=<folder>
 # FORM=legacy|module UUID=<uuid> SHELL_VERSIONS=<versions, a comma between two> HELPER_VERSION=<the
