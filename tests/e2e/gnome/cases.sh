@@ -13,6 +13,8 @@ trap 'gn_stop' EXIT
 # for the next login, says so in one box and ends; the next shell has it running.
 case_begin not_yet_known
 GN_ENABLE=0
+# Installed after the shell started: the extension's folder comes once the shell runs.
+mv "$GN_SHARE/gnome-shell/extensions/$GN_UUID" "$KW_WORK/extension-later"
 if ! gn_start; then
     fail "nested GNOME Shell starts with Xwayland and answers on its session bus" "$(grep -v '^$' "$KW_WORK/shell.log" | tail -n 20)"
     echo "$KW_PASSED passed, $KW_FAILED failed"
@@ -21,6 +23,7 @@ fi
 echo "$(gnome-shell --version) on $KW_X, Xwayland $KW_XW, program $QM_APP, extension $GN_UUID"
 cp "$XAUTHORITY" "$KW_WORK/xauthority"
 XAUTHORITY=$KW_WORK/xauthority
+mv "$KW_WORK/extension-later" "$GN_SHARE/gnome-shell/extensions/$GN_UUID"
 new_home unknown
 shell_gsettings set org.gnome.shell enabled-extensions "['other@example.org']"
 app_start unknown
@@ -78,13 +81,10 @@ check "and the label goes" wait_until 3 dark_at 321 341
 # No StatusNotifierItem host on the bus: the program's door is its icon in the top bar, with its menu.
 case_begin top_bar_door
 check "the top bar shows the program's icon (the red of its ring)" wait_until 10 tray_icon_centre
-check "its menu has the tray menu's items, the F2 item ticked" bash -c "door_items | grep -q '^T.*F2'"
+check "its menu has the tray menu's items, the F2 item ticked" f2_item_ticked
 door_choose 設定画面を開く
 check "a click on the icon, then 設定画面を開く(S), opens the settings dialog" wait_until 5 window_shown 'クイルマークの設定'
-dialog=$(window_shown 'クイルマークの設定')
-[ -n "$dialog" ] && DISPLAY=$KW_XW xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
-DISPLAY=$KW_XW xdotool key alt+F4
-check "Alt+F4 closes the unchanged dialog" wait_until 5 not window_shown 'クイルマークの設定'
+check "Alt+F4 closes the unchanged dialog" close_window 'クイルマークの設定'
 watcher=$(fake_tray_watcher)
 check "a tray host's watcher appears: the icon leaves the top bar (one door only)" wait_until 5 not tray_icon_centre
 kill "$watcher" 2>/dev/null
@@ -102,6 +102,12 @@ app_start edge
 wait_until 15 [ "$(helper_linked)" -ge 2 ]
 w=${KW_SIZE%x*}
 h=${KW_SIZE#*x}
+pointer_to $((w - 12)) $((h - 12))
+sleep 1
+key F2
+# Flipped, it spans from 40 pixels left of (above) the pointer to 10 right of (below) it.
+check "at the bottom-right corner it flashes left of and above the pointer" flashes_at $((w - 27)) $((h - 27))
+pointer_to 300 300
 target_log=$KW_WORK/click-target.log
 (exec "$KW_CLICK_TARGET" >"$target_log" 2>&1) &
 target_pid=$!
@@ -109,8 +115,8 @@ if wait_until 10 grep -q '^shown' "$target_log"; then
     pointer_to $((w - 12)) $((h - 12))
     sleep 1
     key F2
-    check "at the bottom-right corner it flashes left of and above the pointer, over the full-screen window" \
-        flashes_at $((w - 27)) $((h - 27))
+    check "over a full-screen window the flipped marker flashes over the pointer" \
+        wait_until 3 flash_colour_at $((w - 15)) $((h - 15))
     DISPLAY=$KW_X xdotool click 1
     check "a click on the marker reaches the window beneath at the pointer's place" \
         wait_until 3 grep -qx "press $((w - 12)) $((h - 12))" "$target_log"
@@ -155,9 +161,11 @@ check "and the idle flash is back" wait_until 6 flash_colour_at 555 455
 
 # A killed program leaves no marker and no key taken.
 case_begin killed
-(DISPLAY=$KW_XW exec xev -event keyboard >"$KW_WORK/xev.log" 2>&1) &
+(DISPLAY=$KW_XW exec xev -event keyboard -name quillmark-xev >"$KW_WORK/xev.log" 2>&1) &
 xev_pid=$!
-sleep 2
+wait_until 5 window_shown quillmark-xev >/dev/null
+DISPLAY=$KW_XW xdotool windowactivate --sync "$(window_shown quillmark-xev)" >/dev/null 2>&1
+sleep 1
 pointer_to 500 400
 sleep 0.5
 pointer_to 520 420

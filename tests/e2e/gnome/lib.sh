@@ -60,6 +60,11 @@ gn_start() {
     export WAYLAND_DISPLAY=$GN_WAYLAND
     dbus-monitor "interface='org.example.quillmark.Helper'" >"$KW_WORK/reports.log" 2>&1 &
     [ "${GN_ENABLE:-1}" = 1 ] && gsettings set org.gnome.shell enabled-extensions "['$GN_UUID']"
+    # A black desktop, as the colour readings of ../kwin/lib.sh expect around the marker.
+    gsettings set org.gnome.desktop.background picture-uri ''
+    gsettings set org.gnome.desktop.background picture-uri-dark ''
+    gsettings set org.gnome.desktop.background color-shading-type solid
+    gsettings set org.gnome.desktop.background primary-color '#000000'
     gn_start_shell
 }
 
@@ -123,6 +128,8 @@ extension_state() {
 # The extension has said hello to the program (once per link).
 helper_linked() { grep -c 'member=Hello' "$KW_WORK/reports.log"; }
 
+# The F2 item of the top bar's menu is ticked.
+f2_item_ticked() { door_items | grep -q '^T.*F2'; }
 # The program's menu as it offers it to the top bar: one line per item, separators left out.
 door_items() {
     gdbus call --session --dest org.example.quillmark --object-path /Helper/Menu \
@@ -147,6 +154,18 @@ fake_tray_watcher() {
         Gio.bus_own_name(Gio.BusType.SESSION, 'org.kde.StatusNotifierWatcher', 0, null, null, null);
         new GLib.MainLoop(null, false).run();" >/dev/null 2>&1 &
     echo $!
+}
+# close_window TITLE : the window activated and Alt+F4 pressed, until it has gone.
+close_window() {
+    local attempt w
+    for attempt in 1 2 3 4 5; do
+        w=$(window_shown "$1") || return 0
+        DISPLAY=$KW_XW xdotool windowactivate --sync "$w" >/dev/null 2>&1
+        sleep 0.5
+        key alt+F4
+        wait_until 2 not window_shown "$1" && return 0
+    done
+    return 1
 }
 # gsettings on GNOME's settings as the shell reads them (its home, whatever HOME a case set).
 shell_gsettings() { XDG_CONFIG_HOME=$KW_WORK/shell-home/.config gsettings "$@"; }
