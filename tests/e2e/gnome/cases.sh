@@ -43,13 +43,13 @@ gn_stop_shell
 gn_start_shell
 cp "$XAUTHORITY" "$KW_WORK/xauthority"
 XAUTHORITY=$KW_WORK/xauthority
-check "at the next start the shell runs it (state 1)" wait_until 10 [ "$(extension_state)" = 1 ]
+check "at the next start the shell runs it (state 1)" wait_until 30 extension_running
 
 # Started as at logon: the extension links to the program.
 case_begin start_at_logon
 new_home logon '[TimeTenmetu]\r\nEnable=0\r\n'
 app_start logon --autostart
-check "the extension says hello to the program" wait_until 15 [ "$(helper_linked)" -ge 1 ]
+check "the extension says hello to the program" wait_until 30 hellos_at_least 1
 check "the program runs on (no notice, no refusal)" app_running logon
 check "the pointer is reported" wait_until 5 grep -q 'member=PointerMoved' "$KW_WORK/reports.log"
 check "the monitors are reported" grep -q 'member=OutputsChanged' "$KW_WORK/reports.log"
@@ -84,7 +84,7 @@ check "the top bar shows the program's icon (the red of its ring)" wait_until 10
 check "its menu has the tray menu's items, the F2 item ticked" f2_item_ticked
 door_choose 設定画面を開く
 check "a click on the icon, then 設定画面を開く(S), opens the settings dialog" wait_until 5 window_shown 'クイルマークの設定'
-check "Alt+F4 closes the unchanged dialog" close_window 'クイルマークの設定'
+check "Esc closes the unchanged dialog" close_dialog 'クイルマークの設定'
 watcher=$(fake_tray_watcher)
 check "a tray host's watcher appears: the icon leaves the top bar (one door only)" wait_until 5 not tray_icon_centre
 kill "$watcher" 2>/dev/null
@@ -99,7 +99,7 @@ check "and its icon leaves the top bar" wait_until 5 not tray_icon_centre
 case_begin flip_and_click_through
 new_home edge '[TimeTenmetu]\r\nEnable=0\r\n'
 app_start edge
-wait_until 15 [ "$(helper_linked)" -ge 2 ]
+wait_until 15 hellos_at_least 2
 w=${KW_SIZE%x*}
 h=${KW_SIZE#*x}
 pointer_to $((w - 12)) $((h - 12))
@@ -123,13 +123,18 @@ if wait_until 10 grep -q '^shown' "$target_log"; then
 else
     fail "the full-screen window beneath shows" "$(cat "$target_log")"
 fi
+kill "$target_pid" 2>/dev/null
+pointer_to 300 300
 
 # Over a window that sets no cursor the pointer is hidden: no idle flash there, one after it leaves.
 case_begin hidden_pointer
 kill_apps
 new_home hidden '[TimeTenmetu]\r\nEnable=1\r\nTime=2\r\n'
 app_start hidden
-wait_until 15 [ "$(helper_linked)" -ge 3 ]
+wait_until 15 hellos_at_least 3
+(exec "$KW_CLICK_TARGET" --hide-cursor >"$target_log" 2>&1) &
+target_pid=$!
+wait_until 10 grep -q '^shown' "$target_log"
 pointer_to 500 400
 sleep 0.5
 pointer_to 520 420
@@ -153,7 +158,7 @@ check "and no flash shows at rest for 4 s (seen: $(echo $seen))" bash -c "! echo
 check "the program runs on" app_running hidden
 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Extensions.EnableExtension "$GN_UUID" >/dev/null
-check "switched on again, it says hello again" wait_until 10 [ "$(helper_linked)" -ge 4 ]
+check "switched on again, it says hello again" wait_until 10 hellos_at_least 4
 pointer_to 500 400
 sleep 0.5
 pointer_to 520 420

@@ -130,6 +130,16 @@ helper_linked() { grep -c 'member=Hello' "$KW_WORK/reports.log"; }
 
 # The F2 item of the top bar's menu is ticked.
 f2_item_ticked() { door_items | grep -q '^T.*F2'; }
+# Around the marker the shell shows its desktop, whose colour is not the readings' business: nothing of
+# the marker there is none of its colours (the flash's three, the label's yellow).
+dark_at() { ! colour_at "$1" "$2" "${3:-1}" | grep -qxE '#FF0000|#008000|#0000FF|#FFFF00'; }
+# flashes_at X Y : the marker flashes there: of its red, green and blue at least two seen within 3 s.
+flashes_at() {
+    local seen
+    seen=$(flash_colours "$1" "$2" 3)
+    echo "seen: $(echo $seen)"
+    [ "$(echo "$seen" | grep -xE '#FF0000|#008000|#0000FF' | sort -u | wc -l)" -ge 2 ]
+}
 # The program's menu as it offers it to the top bar: one line per item, separators left out.
 door_items() {
     gdbus call --session --dest org.example.quillmark --object-path /Helper/Menu \
@@ -155,17 +165,18 @@ fake_tray_watcher() {
         new GLib.MainLoop(null, false).run();" >/dev/null 2>&1 &
     echo $!
 }
-# close_window TITLE : the window activated and Alt+F4 pressed, until it has gone.
-close_window() {
+# close_dialog TITLE : Esc typed into the dialog, until it has gone.
+close_dialog() {
     local attempt w
-    for attempt in 1 2 3 4 5; do
+    for attempt in 1 2 3; do
         w=$(window_shown "$1") || return 0
-        DISPLAY=$KW_XW xdotool windowactivate --sync "$w" >/dev/null 2>&1
-        sleep 0.5
-        key alt+F4
+        DISPLAY=$KW_XW xdotool key --window "$w" Escape
         wait_until 2 not window_shown "$1" && return 0
     done
     return 1
 }
 # gsettings on GNOME's settings as the shell reads them (its home, whatever HOME a case set).
 shell_gsettings() { XDG_CONFIG_HOME=$KW_WORK/shell-home/.config gsettings "$@"; }
+# For wait_until, which runs its command again and again.
+extension_running() { [ "$(extension_state)" = 1 ]; }
+hellos_at_least() { [ "$(helper_linked)" -ge "$1" ]; }
