@@ -14,7 +14,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libx11-dev libxcb1-dev libxfixes-dev libxext-dev libxi-dev libxrandr-dev libxss-dev
     libwayland-dev wayland-protocols
     openbox trayer xterm x11-xserver-utils dbus-daemon dbus-bin desktop-file-utils lintian file dpkg-dev
-    appstream
+    appstream diffoscope-minimal
     at-spi2-core python3-pyatspi
     tigervnc-standalone-server
 )

@@ -2,8 +2,8 @@
 # The release built a second time, from a copy of this checkout in another folder, later, under another
 # umask, time zone and locale and without a compiler cache, must give the first release's dist/ byte for
 # byte.
-# On a difference tools/compare_release.py names the file, the first differing offset and where it lies
-# (for a PE file the header field); the second dist/ is kept in out/dist-again/ to look at.
+# On a difference tests/release/compare_dists.sh names the files and has diffoscope say where they
+# differ (out/release-again.diffoscope.txt); the second dist/ is kept in out/dist-again/ to look at.
 #
 #   bash tests/release/release_again.sh [FIRST_DIST]    FIRST_DIST: dist/ of this checkout unless given
 #
@@ -54,7 +54,8 @@ t0=$(date +%s)
 }
 echo "second release built in $(($(date +%s) - t0)) s"
 
-if python3 "$root/tools/compare_release.py" "$first" "$copy/dist"; then
+mkdir -p "$root/out"
+if bash "$root/tests/release/compare_dists.sh" "$first" "$copy/dist" "$root/out/release-again.diffoscope.txt"; then
     exit 0
 fi
 rm -rf "$root/out/dist-again" && mkdir -p "$root/out" && cp -r "$copy/dist" "$root/out/dist-again"
