@@ -165,12 +165,17 @@ fake_tray_watcher() {
         new GLib.MainLoop(null, false).run();" >/dev/null 2>&1 &
     echo $!
 }
-# close_dialog TITLE : Esc typed into the dialog, until it has gone.
+# close_dialog TITLE : Esc typed (the new dialog has the focus), then the dialog activated and Alt+F4,
+# until it has gone.
 close_dialog() {
     local attempt w
     for attempt in 1 2 3; do
         w=$(window_shown "$1") || return 0
-        DISPLAY=$KW_XW xdotool key --window "$w" Escape
+        key Escape
+        wait_until 2 not window_shown "$1" && return 0
+        DISPLAY=$KW_XW xdotool windowactivate "$w" >/dev/null 2>&1
+        sleep 0.5
+        key alt+F4
         wait_until 2 not window_shown "$1" && return 0
     done
     return 1
