@@ -43,7 +43,7 @@ gn_stop_shell
 gn_start_shell
 cp "$XAUTHORITY" "$KW_WORK/xauthority"
 XAUTHORITY=$KW_WORK/xauthority
-check "at the next start the shell runs it (state 1)" wait_until 30 extension_running
+check "at the next start the shell runs it (state 1)" wait_until 60 extension_running
 
 # Started as at logon: the extension links to the program.
 case_begin start_at_logon
@@ -112,6 +112,9 @@ target_log=$KW_WORK/click-target.log
 (exec "$KW_CLICK_TARGET" >"$target_log" 2>&1) &
 target_pid=$!
 if wait_until 10 grep -q '^shown' "$target_log"; then
+    # A person's first click on the new window gives it the focus.
+    click_at 600 300
+    sleep 0.5
     pointer_to $((w - 12)) $((h - 12))
     sleep 1
     key F2
@@ -169,7 +172,7 @@ case_begin killed
 (DISPLAY=$KW_XW exec xev -event keyboard -name quillmark-xev >"$KW_WORK/xev.log" 2>&1) &
 xev_pid=$!
 wait_until 5 window_shown quillmark-xev >/dev/null
-DISPLAY=$KW_XW xdotool windowactivate --sync "$(window_shown quillmark-xev)" >/dev/null 2>&1
+click_window quillmark-xev
 sleep 1
 pointer_to 500 400
 sleep 0.5

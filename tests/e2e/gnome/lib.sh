@@ -165,20 +165,21 @@ fake_tray_watcher() {
         new GLib.MainLoop(null, false).run();" >/dev/null 2>&1 &
     echo $!
 }
-# close_dialog TITLE : Esc typed (the new dialog has the focus), then the dialog activated and Alt+F4,
-# until it has gone.
+# click_window TITLE : a left click in the middle of the Xwayland window of that title, as a person
+# gives a window the focus (the shell takes no activation from a program outside it).
+click_window() {
+    local w x y width height
+    w=$(window_shown "$1") || return 1
+    read -r x y width height <<<"$(DISPLAY=$KW_XW xwininfo -id "$w" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')"
+    click_at $((x + width / 2)) $((y + height / 2))
+}
+# close_dialog TITLE : a click into the dialog, then Esc.
 close_dialog() {
-    local attempt w
-    for attempt in 1 2 3; do
-        w=$(window_shown "$1") || return 0
-        key Escape
-        wait_until 2 not window_shown "$1" && return 0
-        DISPLAY=$KW_XW xdotool windowactivate "$w" >/dev/null 2>&1
-        sleep 0.5
-        key alt+F4
-        wait_until 2 not window_shown "$1" && return 0
-    done
-    return 1
+    click_window "$1" || return 1
+    sleep 0.5
+    key Escape
+    wait_until 3 not window_shown "$1"
 }
 # gsettings on GNOME's settings as the shell reads them (its home, whatever HOME a case set).
 shell_gsettings() { XDG_CONFIG_HOME=$KW_WORK/shell-home/.config gsettings "$@"; }
