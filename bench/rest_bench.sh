@@ -59,7 +59,7 @@ baseline() {
 
 linux_part() (
     . "$root/tests/e2e/linux/lib.sh"
-    local_bin=$root/build/linux/backends/qt/quillmark
+    local_bin=$root/build/linux/backends/linux/quillmark
     bare=$root/build/linux/bench/linux/bare_poll
     work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-rest-bench.XXXXXX")
     trap 'kill_apps; stop_display; rm -rf "$work"' EXIT
@@ -176,8 +176,8 @@ kwin_part() (
     trap 'kw_stop; rm -rf "$KW_WORK"' EXIT
     mkdir -p "$KW_WORK/kwin" "$KW_WORK/bin/kwin"
     cp /usr/bin/kwin_wayland "$KW_WORK/kwin/"
-    cp "$root/build/linux/backends/qt/quillmark" "$KW_WORK/bin/"
-    cp "$root/build/linux/backends/qt/kwin/quillmark-reporter.js" "$KW_WORK/bin/kwin/"
+    cp "$root/build/linux/backends/linux/quillmark" "$KW_WORK/bin/"
+    cp "$root/build/linux/backends/linux/kwin/quillmark-reporter.js" "$KW_WORK/bin/kwin/"
     KW_BIN=$KW_WORK/kwin QM_APP=$KW_WORK/bin/quillmark QDBUS=$(command -v qdbus)
     kw_start || exit 1
     # KWin starts and ends threads all along: its CPU time from a cpuacct cgroup of its own where one
@@ -264,7 +264,7 @@ gnome_part() (
     local work
     work=$(mktemp -d /var/tmp/quillmark-rest-bench-gnome.XXXXXX)
     mkdir -p "$work/bin"
-    cp "$root/build/linux/backends/qt/quillmark" "$work/bin/" && cp -r "$root/build/linux/backends/qt/gnome/share" "$work/share" || exit 1
+    cp "$root/build/linux/backends/linux/quillmark" "$work/bin/" && cp -r "$root/build/linux/backends/linux/helper/gnome/share" "$work/share" || exit 1
     unshare -n -m -- bash -c 'mount --make-rprivate / && mount -t tmpfs tmpfs /tmp && exec bash "$@"' gnome \
         "$root/bench/gnome_rest_part.sh" "$root" "$seconds" "$work" >>"$rows" 2>>"$rows.counts"
     rm -rf "$work"

@@ -19,7 +19,7 @@ if ! { cmake --preset linux && cmake --build --preset linux -j2; } >out/logs/run
     echo "run: the build failed" >&2
     exit 1
 fi
-exe=$root/build/linux/backends/qt/quillmark
+exe=$root/build/linux/backends/linux/quillmark
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     echo "run: starting $exe on $DISPLAY; the icon is in the tray (right-click it for the menu, 終了 ends it)"

@@ -9,7 +9,7 @@
 # Fails, saying why, when none of them is there.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-changelog=$root/backends/qt/packaging/changelog
+changelog=$root/backends/linux/packaging/changelog
 
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
     echo "$SOURCE_DATE_EPOCH"

@@ -3,7 +3,7 @@
 
 The program's motif: a white arrow pointer whose tip sits in the middle of red, green and blue rings.
 Writes backends/win32/resources/quillmark.ico, image1.bmp and image2.bmp, and the same icon as PNG
-files for the Linux edition's hicolor theme (backends/qt/icons/<size>/quillmark.png). Needs only Python 3; the
+files for the Linux edition's hicolor theme (backends/linux/qt/icons/<size>/quillmark.png). Needs only Python 3; the
 output is the same on every run, so regenerated files only differ when the drawing changes.
 
     python3 tools/make_images.py
@@ -15,7 +15,7 @@ import zlib
 from pathlib import Path
 
 RESOURCES = Path(__file__).resolve().parent.parent / "backends" / "win32" / "resources"
-THEME_ICONS = Path(__file__).resolve().parent.parent / "backends" / "qt" / "icons"
+THEME_ICONS = Path(__file__).resolve().parent.parent / "backends" / "linux" / "qt" / "icons"
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # Large entries are stored as PNG to keep the file small; the small ones as bitmaps for old loaders.

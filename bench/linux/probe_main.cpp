@@ -13,9 +13,9 @@
 
 #include "app/main_form.h"
 #include "app/program.h"
-#include "backends/qt/process_setup.h"
-#include "backends/qt/qt_platform.h"
-#include "backends/qt/qt_toolkit.h"
+#include "backends/linux/qt/qt_toolkit.h"
+#include "backends/linux/startup/process_setup.h"
+#include "backends/linux/x11/qt_platform.h"
 
 namespace {
 

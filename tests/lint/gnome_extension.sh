@@ -4,7 +4,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-extensions=${1:-$root/build/linux/backends/qt/gnome/share/gnome-shell/extensions}
+extensions=${1:-$root/build/linux/backends/linux/helper/gnome/share/gnome-shell/extensions}
 cache=${QM_ESLINT_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark-eslint}
 version=8.57.0
 if [ ! -x "$cache/node_modules/.bin/eslint" ]; then

@@ -3,9 +3,9 @@
 #include <QString>
 #include <vector>
 
-#include "backends/qt/gnome/shell_extension.h"
-#include "backends/qt/gnome/shell_marker.h"
-#include "backends/qt/gnome/top_bar_door.h"
+#include "backends/linux/helper/gnome/shell_extension.h"
+#include "backends/linux/helper/gnome/shell_marker.h"
+#include "backends/linux/helper/gnome/top_bar_door.h"
 
 namespace {
 

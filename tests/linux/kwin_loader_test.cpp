@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "backends/qt/helper_reports.h"
-#include "backends/qt/kwin_script.h"
+#include "backends/linux/helper/helper_reports.h"
+#include "backends/linux/helper/kwin/kwin_script.h"
 #include "platform/compositor_helper.h"
 #include "tests/linux/fake_kwin_scripting.h"
 

@@ -99,8 +99,8 @@ fi
 
 # An exported tree: the newest changelog entry's date, or nothing at all without a changelog.
 rm -rf "$tree/.git"
-mkdir -p "$tree/backends/qt/packaging"
-cat >"$tree/backends/qt/packaging/changelog" <<'CHANGELOG'
+mkdir -p "$tree/backends/linux/packaging"
+cat >"$tree/backends/linux/packaging/changelog" <<'CHANGELOG'
 quillmark (1.20) unstable; urgency=medium
 
   * A release.

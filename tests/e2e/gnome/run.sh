@@ -38,8 +38,8 @@ in_namespace() {
 
 run_host() {
     need gnome-shell gjs Xvfb xdotool xwd convert gdbus gsettings dbus-daemon xev unshare
-    local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
-    local share=$root/build/linux/backends/qt/gnome/share
+    local exe=${QM_EXE:-$root/build/linux/backends/linux/quillmark}
+    local share=$root/build/linux/backends/linux/helper/gnome/share
     [ -x "$exe" ] || say_failed "the Linux build is missing ($exe)"
     [ -d "$share/gnome-shell/extensions" ] || say_failed "the built extension is missing ($share)"
     [ -x "$click_target" ] || say_failed "the linux build's click target is missing ($click_target)"

@@ -34,7 +34,7 @@ click_target=$root/build/linux/tests/e2e/wayland/quillmark_click_target
 
 run_host() {
     need kwin_wayland Xwayland qdbus xev dbus-send xfce4-panel
-    local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
+    local exe=${QM_EXE:-$root/build/linux/backends/linux/quillmark}
     [ -x "$exe" ] || say_failed "the Linux build is missing ($exe)"
     [ -x "$click_target" ] || say_failed "the linux build's click target is missing ($click_target)"
     local work
@@ -57,7 +57,7 @@ run_host() {
 
 run_other() {
     need weston
-    local exe=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
+    local exe=${QM_EXE:-$root/build/linux/backends/linux/quillmark}
     [ -x "$exe" ] || say_failed "the Linux build is missing ($exe)"
     KW_LOGS=$out bash "$here/other_compositor.sh" "$exe" 2>&1 | tee "$out/cases.log"
     return "${PIPESTATUS[0]}"

@@ -6,7 +6,7 @@
 #   bash tests/e2e/linux/run-all.sh                 every case
 #   bash tests/e2e/linux/run-all.sh tray_menu ...   only the cases whose file name contains a word given
 #
-# The program is build/linux/backends/qt/quillmark (QM_EXE overrides). Each case runs with a fresh
+# The program is build/linux/backends/linux/quillmark (QM_EXE overrides). Each case runs with a fresh
 # home folder. Screenshots and logs are kept in out/e2e-linux/. The last line is "N passed, M failed"
 # over every check of every case; the exit status is non-zero when anything failed.
 set -uo pipefail
@@ -23,7 +23,7 @@ fi
 . "$cases_dir/lib.sh"
 
 case_timeout=${QM_E2E_CASE_TIMEOUT:-120}
-export QM_EXE=${QM_EXE:-$root/build/linux/backends/qt/quillmark}
+export QM_EXE=${QM_EXE:-$root/build/linux/backends/linux/quillmark}
 if [ ! -x "$QM_EXE" ]; then
     echo "e2e: the Linux build is missing ($QM_EXE); build it with: cmake --preset linux && cmake --build --preset linux"
     echo "0 passed, 1 failed"

@@ -20,8 +20,8 @@
 #include <sstream>
 #include <string>
 
-#include "backends/qt/qt_toolkit.h"
-#include "backends/qt/wayland/connection.h"
+#include "backends/linux/qt/qt_toolkit.h"
+#include "backends/linux/wayland/connection.h"
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/form.h"

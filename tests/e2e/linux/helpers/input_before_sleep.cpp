@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "backends/qt/x11_events.h"
-#include "backends/qt/x11_events_pump.h"
+#include "backends/linux/x11/x11_events.h"
+#include "backends/linux/x11/x11_events_pump.h"
 
 namespace {
 
