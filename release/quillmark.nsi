@@ -25,7 +25,10 @@ RequestExecutionLevel admin
 !define README "はじめにお読みください.txt"
 !define README_EN "ReadMe.txt"
 !define LICENSE_FILE "LICENSE.txt"
-!define LINK_NAME "${QM_PRODUCT_NAME}.lnk"
+; The Start-menu entry is named in the installer's language; an earlier install may have used the
+; other name (earlier releases always used the Japanese one).
+!define LINK_NAME_EN "${QM_PROJECT_NAME}.lnk"
+!define LINK_NAME_JA "${QM_PRODUCT_NAME}.lnk"
 !define PROFILE_LIST_KEY "SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList"
 !define PROFILE_STARTUP "AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Startup"
 
@@ -75,6 +78,8 @@ ShowUninstDetails show
 
 LangString ProductName ${LANG_ENGLISH} "${QM_PROJECT_NAME}"
 LangString ProductName ${LANG_JAPANESE} "${QM_PRODUCT_NAME}"
+LangString LinkName ${LANG_ENGLISH} "${LINK_NAME_EN}"
+LangString LinkName ${LANG_JAPANESE} "${LINK_NAME_JA}"
 LangString FinishText ${LANG_ENGLISH} "${QM_PROJECT_NAME} has been installed.$\r$\n$\r$\nTo start it at logon, start ${QM_PROJECT_NAME} and choose $\"Add to Startup$\" in its menu in the notification area. It registers the user who started it."
 LangString FinishText ${LANG_JAPANESE} "${QM_PRODUCT_NAME}のインストールが完了しました。$\r$\n$\r$\nログオン時に起動するには、${QM_PRODUCT_NAME}を起動して、タスクトレイのメニュー「スタートアップに登録(&&I)」を選んでください。起動したユーザーのスタートアップフォルダーに登録されます。"
 LangString Closing ${LANG_ENGLISH} "Ending the running ${QM_PROJECT_NAME}..."
@@ -152,55 +157,10 @@ FunctionEnd
 !insertmacro DEFINE_CLOSE_RUNNING_COPY ""
 !insertmacro DEFINE_CLOSE_RUNNING_COPY "un."
 
-; ---------------------------------------------------------------- installer
-
-Function .onInit
-    SetShellVarContext all
-FunctionEnd
-
-Function WriteRegistration
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${QM_PRODUCT_NAME}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${QM_VERSION}"
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VersionMajor" ${QM_VERSION_MAJOR}
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VersionMinor" ${QM_VERSION_MINOR}
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${QM_PUBLISHER}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${QM_EXE_NAME},0"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
-FunctionEnd
-
-Section
-    Call CloseRunningCopy
-    SetOutPath "$INSTDIR"
-    File "/oname=${QM_EXE_NAME}" "${QM_STAGE}\${QM_EXE_NAME}"
-    File "/oname=${README}" "${QM_STAGE}\${README}"
-    File "/oname=${README_EN}" "${QM_STAGE}\${README_EN}"
-    File "/oname=${LICENSE_FILE}" "${QM_STAGE}\${LICENSE_FILE}"
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
-    CreateShortcut "$SMPROGRAMS\${LINK_NAME}" "$INSTDIR\${QM_EXE_NAME}"
-    ${GetParameters} $0
-    ClearErrors
-    ${GetOptions} $0 "/LOGON" $1
-    ${IfNot} ${Errors}
-        DetailPrint "$(LogonIgnored)"
-    ${EndIf}
-    Call WriteRegistration
-SectionEnd
-
-; ---------------------------------------------------------------- uninstaller
-
-Function un.onInit
-    SetShellVarContext all
-FunctionEnd
-
 ; The stored target of a shell link, as the program's start-up scan reads it; empty when unreadable.
 ; In: $0 the link's path. Out: $1.
-Function un.ShortcutTarget
+!macro DEFINE_SHORTCUT_TARGET PREFIX
+Function ${PREFIX}ShortcutTarget
     Push $2
     Push $3
     Push $4
@@ -220,6 +180,98 @@ Function un.ShortcutTarget
     Pop $4
     Pop $3
     Pop $2
+FunctionEnd
+!macroend
+!insertmacro DEFINE_SHORTCUT_TARGET ""
+!insertmacro DEFINE_SHORTCUT_TARGET "un."
+
+; Deletes the Start-menu entry named $R0 when it opens the executable $R1 (letter case aside).
+!macro DEFINE_REMOVE_START_MENU_LINK PREFIX
+Function ${PREFIX}RemoveStartMenuLink
+    Push $0
+    Push $1
+    StrCpy $0 "$SMPROGRAMS\$R0"
+    ${If} ${FileExists} "$0"
+        Call ${PREFIX}ShortcutTarget
+        ${If} $1 == "$R1"
+            Delete "$0"
+        ${EndIf}
+    ${EndIf}
+    Pop $1
+    Pop $0
+FunctionEnd
+!macroend
+!insertmacro DEFINE_REMOVE_START_MENU_LINK ""
+!insertmacro DEFINE_REMOVE_START_MENU_LINK "un."
+
+; ---------------------------------------------------------------- installer
+
+Function .onInit
+    SetShellVarContext all
+FunctionEnd
+
+Function WriteRegistration
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "$(ProductName)"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${QM_VERSION}"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VersionMajor" ${QM_VERSION_MAJOR}
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VersionMinor" ${QM_VERSION_MINOR}
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${QM_PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${QM_EXE_NAME},0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+FunctionEnd
+
+; An upgrade in another language leaves one Start-menu entry: the other name's entry goes when it
+; opens the program, where it is now or where the earlier install put it.
+Function RemoveOtherLanguagesStartMenuLink
+    Push $R0
+    Push $R1
+    Push $R2
+    ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} "$(LinkName)" == "${LINK_NAME_EN}"
+        StrCpy $R0 "${LINK_NAME_JA}"
+    ${Else}
+        StrCpy $R0 "${LINK_NAME_EN}"
+    ${EndIf}
+    StrCpy $R1 "$INSTDIR\${QM_EXE_NAME}"
+    Call RemoveStartMenuLink
+    ${If} $R2 != ""
+        StrCpy $R1 "$R2\${QM_EXE_NAME}"
+        Call RemoveStartMenuLink
+    ${EndIf}
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
+Section
+    Call CloseRunningCopy
+    SetOutPath "$INSTDIR"
+    File "/oname=${QM_EXE_NAME}" "${QM_STAGE}\${QM_EXE_NAME}"
+    File "/oname=${README}" "${QM_STAGE}\${README}"
+    File "/oname=${README_EN}" "${QM_STAGE}\${README_EN}"
+    File "/oname=${LICENSE_FILE}" "${QM_STAGE}\${LICENSE_FILE}"
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    Call RemoveOtherLanguagesStartMenuLink
+    CreateShortcut "$SMPROGRAMS\$(LinkName)" "$INSTDIR\${QM_EXE_NAME}"
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/LOGON" $1
+    ${IfNot} ${Errors}
+        DetailPrint "$(LogonIgnored)"
+    ${EndIf}
+    Call WriteRegistration
+SectionEnd
+
+; ---------------------------------------------------------------- uninstaller
+
+Function un.onInit
+    SetShellVarContext all
 FunctionEnd
 
 ; Every visible shortcut in one Start-up folder whose target is the installed executable (letter
@@ -289,11 +341,24 @@ Function un.RemoveProgramFile
     ${EndIf}
 FunctionEnd
 
+; The Start-menu entry under either language's name, whichever the install used.
+Function un.RemoveStartMenuLinks
+    Push $R0
+    Push $R1
+    StrCpy $R1 "$INSTDIR\${QM_EXE_NAME}"
+    StrCpy $R0 "${LINK_NAME_EN}"
+    Call un.RemoveStartMenuLink
+    StrCpy $R0 "${LINK_NAME_JA}"
+    Call un.RemoveStartMenuLink
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
 Section "Uninstall"
     Call un.CloseRunningCopy
     Call un.RemoveProgramFile
     Call un.RemoveStartUpShortcuts
-    Delete "$SMPROGRAMS\${LINK_NAME}"
+    Call un.RemoveStartMenuLinks
     Delete "$INSTDIR\${README}"
     Delete "$INSTDIR\${README_EN}"
     Delete "$INSTDIR\${LICENSE_FILE}"

@@ -18,10 +18,10 @@ packages=(
     at-spi2-core python3-pyatspi
     tigervnc-standalone-server
 )
-# The XFCE session and the Wayland compositors of the end-to-end run (KWin nested in Xvfb, weston
+# The XFCE session, LXQt's panel and the Wayland compositors of the end-to-end run (KWin nested in Xvfb, weston
 # headless, mmdebstrap for the Debian 13 root with KWin 6), without their recommends (a whole desktop
 # otherwise).
-lean_packages=(xfce4-panel xfwm4 xfce4-session xfconf xfce4-settings
+lean_packages=(xfce4-panel xfwm4 xfce4-session xfconf xfce4-settings lxqt-panel
     kwin-wayland xwayland qdbus-qt5 weston x11-apps mmdebstrap
     gnome-shell gjs dbus-x11)
 

@@ -164,7 +164,7 @@ int RunOnGnome(_XDisplay* display, const std::string& sessionBus, bool startedAt
                                                             [&reports] { return reports.Outputs(); });
     });
     // Where no tray shows the program's icon, the extension shows it in the top bar.
-    qt::gnome::TopBarDoor door([&toolkit] { return toolkit.TrayMenu(); });
+    qt::gnome::TopBarDoor door([&toolkit] { return toolkit.TrayMenu(); }, toolkit.Doors());
     door.Publish();
     toolkit.SetSessionAway(system.SessionAway());
     system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });

@@ -1,7 +1,7 @@
 #include "app/program.h"
-#include "backends/win32/com_apartment.h"
-#include "backends/win32/win32_platform.h"
-#include "backends/win32/win32_toolkit.h"
+#include "backends/win32/base/com_apartment.h"
+#include "backends/win32/services/win32_platform.h"
+#include "backends/win32/peers/win32_toolkit.h"
 #include "locator/marker_form.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "app/program.h"
-#include "backends/win32/com_apartment.h"
-#include "backends/win32/win32_platform.h"
-#include "backends/win32/win32_toolkit.h"
+#include "backends/win32/base/com_apartment.h"
+#include "backends/win32/services/win32_platform.h"
+#include "backends/win32/peers/win32_toolkit.h"
 #include "bench/win32/probe_support.h"
 #include "locator/marker_form.h"
 

@@ -1,8 +1,8 @@
 // The kill test's settings writer over the Win32 file services (tests/kill/kill_test.sh --wine).
 #include <string>
 
-#include "backends/win32/text.h"
-#include "backends/win32/win32_platform.h"
+#include "backends/win32/base/text.h"
+#include "backends/win32/services/win32_platform.h"
 #include "tests/kill/write_loop.h"
 
 int wmain(int argc, wchar_t** argv) {

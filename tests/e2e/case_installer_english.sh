@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installer on an English Windows: English pages and buttons, the product named Quillmark, the
 # last page naming the menu item "Add to Startup"; it installs the release's files, the English
-# read-me among them.
+# read-me among them, and names its Start-menu entry and its entry in Apps & features Quillmark.
 . "$(dirname "$0")/lib.sh"
 . "$E2E_LIB_DIR/release_lib.sh"
 case_begin installer_english
@@ -28,5 +28,9 @@ require "Finish ends the installer" press '&Finish'
 rc=$(wait_app_exit setup 30)
 check "the installer ends with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
 check "the files are the release's, both read-mes among them" installed_files_are_the_release
+check "Apps & features lists it as Quillmark" [ "$(reg_value DisplayName)" = "REG_SZ Quillmark" ]
+check "the Start-menu entry Quillmark opens the installed program" \
+    link_points "$(start_menu_link Quillmark)" "$QM_INSTALL_WIN\\Quillmark.exe" "$QM_INSTALL_WIN"
+check "no Start-menu entry クイルマーク" [ ! -e "$(start_menu_link)" ]
 
 case_end

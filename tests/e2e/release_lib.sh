@@ -21,7 +21,9 @@ release_present() {
 }
 
 install_dir() { win_to_unix "$QM_INSTALL_WIN"; }
-start_menu_link() { echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/クイルマーク.lnk"; }
+start_menu_folder() { echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"; }
+# start_menu_link [NAME] : the Start-menu entry NAME (the Japanese installer's by default).
+start_menu_link() { echo "$(start_menu_folder)/${1:-クイルマーク}.lnk"; }
 startup_folder() { prefix_dir startup; }
 
 # startup_folder_empty : nothing in the user's Start-up folder.
@@ -68,6 +70,22 @@ reg_value() {
         awk -v n="$1" '$1 == n { sub(/^[ \t]*[^ \t]+[ \t]+/, ""); t = $1; sub(/^[^ \t]+[ \t]+/, ""); print t, $0; f = 1 }
             END { exit !f }'
 }
+
+# in_japanese COMMAND... : COMMAND run as on a Japanese Windows (Wine takes the language from the locale
+# each program starts under).
+in_japanese() { LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$@"; }
+
+# uninstall_entries : the name of every entry of Apps & features that is the program's (an Uninstall key
+# whose DisplayName is either name), one a line. reg runs in Japanese, so that its code page 932
+# output carries both names.
+uninstall_entries() {
+    in_japanese "$E2E_WINE64" reg query "${QM_UNINSTALL_KEY%\*}" /s /v DisplayName 2>/dev/null |
+        iconv -f CP932 -t UTF-8 | tr -d '\r' |
+        awk '$1 == "DisplayName" && ($3 == "Quillmark" || $3 == "クイルマーク") { print $3 }'
+}
+
+# start_menu_entries : the shell links in the Start menu's Programs folder, one a line.
+start_menu_entries() { (cd "$(start_menu_folder)" && ls -A -- *.lnk 2>/dev/null); }
 
 # zip_member ZIP NAME : one file of an archive, to stdout.
 zip_member() { unzip -p "$1" "$2"; }

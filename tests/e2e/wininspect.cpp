@@ -14,6 +14,10 @@
 //   wininspect close CLASS       post WM_CLOSE to the top-level window of window class CLASS
 //   wininspect session CLASS N   post the session change N (WM_WTSSESSION_CHANGE: 7 lock, 8 unlock,
 //                                4 remote disconnect, 3 remote connect) to the window of class CLASS
+//   wininspect display CLASS WHICH N  send the display power report N (0 off, 1 on, 2 dimmed) for
+//                                WHICH (console: GUID_CONSOLE_DISPLAY_STATE, session:
+//                                GUID_SESSION_DISPLAY_STATUS) to the window of class CLASS, from
+//                                inside its process (the report carries a pointer)
 //   wininspect dismiss TITLE     ask the window titled TITLE to close, as its close box does
 //   wininspect hold PATH MS      hold the file open for MS milliseconds, reading and sharing only
 //                                reading, as a virus scanner does: "held EPOCH_MS", "released EPOCH_MS"
@@ -46,6 +50,9 @@ namespace {
 constexpr const wchar_t* kMenuSectionName = L"Local\\QuillmarkWinInspectMenu";
 constexpr DWORD kMenuSectionSize = 64 * 1024;
 constexpr UINT kMnGetHMenu = 0x01E1;
+
+// In a display request: the session's display, not the console's.
+constexpr WPARAM kDisplayRequestSession = 0x100;
 
 // The shared section's layout: a ready flag, then UTF-16 text.
 struct MenuReport {
@@ -205,6 +212,34 @@ std::wstring DescribeFit(HWND window) {
     return walk.out + Format(L"problems=%d\n", walk.problems);
 }
 
+// A display power report as Windows sends it to a window registered for it. `request`: the state in
+// the low byte, kDisplayRequestSession set for the session's display. The answer says what was sent.
+void SendDisplayReport(HWND window, WPARAM request) {
+    // GUID_SESSION_DISPLAY_STATUS and GUID_CONSOLE_DISPLAY_STATE
+    constexpr GUID kSession = {0x2b84c20e, 0xad23, 0x4ddf, {0x93, 0xdb, 0x05, 0xff, 0xbd, 0x7e, 0xfc, 0xa5}};
+    constexpr GUID kConsole = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+    struct {
+        POWERBROADCAST_SETTING head;
+        BYTE rest[sizeof(DWORD)];
+    } setting{};
+    setting.head.PowerSetting = (request & kDisplayRequestSession) ? kSession : kConsole;
+    setting.head.DataLength = sizeof(DWORD);
+    const DWORD state = static_cast<DWORD>(request & 0xff);
+    memcpy(setting.head.Data, &state, sizeof state);
+    const LRESULT result =
+        SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(&setting));
+    HANDLE section = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kMenuSectionName);
+    if (!section) return;
+    if (auto* report = static_cast<MenuReport*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0))) {
+        const std::wstring text = Format(L"display report %lu sent, answer %lld\n",
+                                         static_cast<unsigned long>(state), static_cast<long long>(result));
+        wmemcpy(report->text, text.c_str(), text.size() + 1);
+        InterlockedExchange(&report->ready, 1);
+        UnmapViewOfFile(report);
+    }
+    CloseHandle(section);
+}
+
 }  // namespace
 
 // Runs inside the program's GUI thread for every message sent to one of its windows.
@@ -212,7 +247,12 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
     WinInspectCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
     static UINT request = RegisterWindowMessageW(L"QuillmarkWinInspectMenuRequest");
     static UINT fitRequest = RegisterWindowMessageW(L"QuillmarkWinInspectFitRequest");
+    static UINT displayRequest = RegisterWindowMessageW(L"QuillmarkWinInspectDisplayRequest");
     const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message && message->message == displayRequest) {
+        SendDisplayReport(message->hwnd, message->wParam);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
     if (code == HC_ACTION && message && (message->message == request || message->message == fitRequest)) {
         HWND menuWindow = message->hwnd;
         auto menu = message->message == request
@@ -491,7 +531,21 @@ BOOL CALLBACK FindMenuWindow(HWND h, LPARAM lp) {
 }
 
 // Reads the open popup menu inside its owner's process through the hook library beside this exe.
-int AskInProcess(HWND window, const wchar_t* requestName, std::wstring& answer);
+int AskInProcess(HWND window, const wchar_t* requestName, std::wstring& answer, WPARAM detail = 0);
+
+int Display(const wchar_t* className, const wchar_t* which, const wchar_t* state) {
+    HWND window = FindWindowW(className, nullptr);
+    if (!window) {
+        Line(L"no window of class " + Quote(className));
+        return 2;
+    }
+    const WPARAM detail =
+        static_cast<WPARAM>(_wtoi(state) & 0xff) | (!wcscmp(which, L"session") ? kDisplayRequestSession : 0);
+    std::wstring answer;
+    const int status = AskInProcess(window, L"QuillmarkWinInspectDisplayRequest", answer, detail);
+    Print(answer);
+    return status;
+}
 
 int Menu() {
     HWND menuWindow = nullptr;
@@ -529,7 +583,7 @@ int Fit(const wchar_t* title) {
 
 // Loads the hook library into the window's thread and sends it the request; the answer comes back
 // through the shared section.
-int AskInProcess(HWND window, const wchar_t* requestName, std::wstring& answer) {
+int AskInProcess(HWND window, const wchar_t* requestName, std::wstring& answer, WPARAM detail) {
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     wchar_t self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -555,7 +609,7 @@ int AskInProcess(HWND window, const wchar_t* requestName, std::wstring& answer) 
         report->ready = 0;
         const UINT request = RegisterWindowMessageW(requestName);
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(window, request, 0, 0, SMTO_ABORTIFHUNG, 3000, &ignored);
+        SendMessageTimeoutW(window, request, detail, 0, SMTO_ABORTIFHUNG, 3000, &ignored);
         for (int i = 0; i < 100 && !report->ready; ++i) Sleep(20);
         if (report->ready) {
             answer = report->text;
@@ -708,6 +762,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && !wcscmp(argv[1], L"close")) return Close(argv[2]);
     if (argc >= 3 && !wcscmp(argv[1], L"endsession")) return EndSession(argv[2]);
     if (argc >= 4 && !wcscmp(argv[1], L"session")) return Session(argv[2], argv[3]);
+    if (argc >= 5 && !wcscmp(argv[1], L"display")) return Display(argv[2], argv[3], argv[4]);
     if (argc >= 4 && !wcscmp(argv[1], L"mklnk")) return MakeLink(argv[2], argv[3]);
     if (argc >= 2 && !wcscmp(argv[1], L"cursor")) {
         POINT p{};
@@ -727,7 +782,7 @@ int wmain(int argc, wchar_t** argv) {
         "usage: wininspect list | monitors | dump TITLE | fit TITLE | click TITLE TEXT | menu | rect TITLE | "
         "lnk PATH | cursor | "
         "pixels X Y MS | mklnk PATH TARGET | close CLASS | endsession CLASS | dismiss TITLE | hold PATH MS | "
-        "session CLASS N | run CMDLINE\n",
+        "session CLASS N | display CLASS console|session N | run CMDLINE\n",
         stderr);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "tests/linux/fake_kwin_scripting.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <algorithm>
 
 #include "platform/compositor_helper.h"

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "backends/linux/helper/helper_reports.h"
@@ -65,6 +66,10 @@ struct OrderCase {
     int othersAfterOurs;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class LoadOrders : public ::testing::TestWithParam<OrderCase> {};
 
 // Ours loaded, other scripts loaded after it, then ours loaded again (each measuring switch does):
@@ -92,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(KWin, LoadOrders,
                                            OrderCase{"KWin 6, two after", Generation::KWin6, 2},
                                            OrderCase{"KWin 5 alone", Generation::KWin5, 0},
                                            OrderCase{"KWin 5, one after", Generation::KWin5, 1}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& param) { return std::to_string(param.index); });
 
 TEST(KWinLoader, ScriptOfAKilledRunIsReplacedByOneThatRuns) {
     FakeKWinScripting kwin(qgetenv("DBUS_SESSION_BUS_ADDRESS"), Generation::KWin6, kOurFile);

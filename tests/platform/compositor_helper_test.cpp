@@ -96,8 +96,9 @@ TEST(CompositorHelper, CallsAcceptedOnlyFromTheGreetedCompositor) {
         if (step.helloVersion != 0) {
             const Greeting greeting = callers.Hello(step.caller, step.helloVersion);
             EXPECT_EQ(greeting == Greeting::Accepted, step.accepted);
-            if (step.helloVersion != kSame && step.caller == std::string(":1.7"))
+            if (step.helloVersion != kSame && step.caller == std::string(":1.7")) {
                 EXPECT_EQ(greeting, Greeting::VersionDiffers);
+            }
         } else {
             EXPECT_EQ(callers.Accepts(step.caller), step.accepted);
         }

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "backends/linux/qt/door_watch.h"
 #include "backends/linux/qt/qt_toolkit.h"
 #include "forms/application.h"
 #include "forms/form.h"
@@ -68,21 +69,43 @@ int PopupMenuPeer::Track(forms::Point at) {
 }
 
 TrayIconPeer::TrayIconPeer(QtToolkit& toolkit, forms::TrayIcon& icon)
-    : icon_(icon), trayIcon_(std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/quillmark.ico")))) {
-    trayIcon_->setToolTip(QString::fromStdString(icon.Tip()));
-    if (QMenu* menu = toolkit.MenuOwnedBy(icon.Owner())) trayIcon_->setContextMenu(menu);
-    QObject::connect(trayIcon_.get(), &QSystemTrayIcon::activated,
-                     [this](QSystemTrayIcon::ActivationReason reason) { Activated(reason); });
+    : toolkit_(toolkit),
+      icon_(icon),
+      item_(QDBusConnection::sessionBus(), icon, toolkit.MenuPeerOwnedBy(icon.Owner())),
+      doorKey_(toolkit.Doors().Listen([this](Door door) { Follow(door); })) {}
+
+TrayIconPeer::~TrayIconPeer() {
+    toolkit_.Doors().Forget(doorKey_);
 }
 
-TrayIconPeer::~TrayIconPeer() = default;
-
 void TrayIconPeer::Add() {
-    trayIcon_->show();
+    added_ = true;
+    Follow(toolkit_.Doors().Current());
 }
 
 void TrayIconPeer::Remove() {
-    trayIcon_->hide();
+    added_ = false;
+    Follow(Door::None);
+}
+
+// The door left is closed before the new one opens: never two icons at once.
+void TrayIconPeer::Follow(Door door) {
+    if (!added_) door = Door::None;
+    if (door != Door::XEmbedTray && xembedIcon_) xembedIcon_->hide();
+    if (door != Door::StatusNotifierHost) item_.Hide();
+    if (door == Door::StatusNotifierHost) item_.Show();
+    if (door == Door::XEmbedTray) ShowXEmbedIcon();
+}
+
+void TrayIconPeer::ShowXEmbedIcon() {
+    if (!xembedIcon_) {
+        xembedIcon_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/quillmark.ico")));
+        xembedIcon_->setToolTip(QString::fromStdString(icon_.Tip()));
+        if (QMenu* menu = toolkit_.MenuOwnedBy(icon_.Owner())) xembedIcon_->setContextMenu(menu);
+        QObject::connect(xembedIcon_.get(), &QSystemTrayIcon::activated,
+                         [this](QSystemTrayIcon::ActivationReason reason) { Activated(reason); });
+    }
+    xembedIcon_->show();
 }
 
 // X11 tray hosts report a button when it goes down; the program reads it as the button's release,

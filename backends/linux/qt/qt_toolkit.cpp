@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "backends/linux/qt/door_watch.h"
 #include "backends/linux/qt/marker_peer.h"
 #include "backends/linux/qt/peer_controls.h"
 #include "backends/linux/qt/peer_form.h"
@@ -98,9 +99,19 @@ QMenu* QtToolkit::TrayMenu() const {
 }
 
 QMenu* QtToolkit::MenuOwnedBy(const forms::Form& form) const {
+    PopupMenuPeer* menu = MenuPeerOwnedBy(form);
+    return menu ? &menu->Menu() : nullptr;
+}
+
+PopupMenuPeer* QtToolkit::MenuPeerOwnedBy(const forms::Form& form) const {
     const auto found = std::find_if(menus_.begin(), menus_.end(),
                                     [&form](PopupMenuPeer* menu) { return menu->OwnedBy(form); });
-    return found == menus_.end() ? nullptr : &(*found)->Menu();
+    return found == menus_.end() ? nullptr : *found;
+}
+
+DoorWatch& QtToolkit::Doors() {
+    if (!doors_) doors_ = std::make_unique<DoorWatch>(QDBusConnection::sessionBus());
+    return *doors_;
 }
 
 // Dispatches what is queued now without waiting for more.

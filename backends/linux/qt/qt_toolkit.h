@@ -17,6 +17,7 @@ class QWidget;
 namespace qt {
 
 class ChildHost;
+class DoorWatch;
 class FormWidget;
 class PopupMenuPeer;
 
@@ -78,6 +79,9 @@ class QtToolkit final : public forms::Toolkit {
     QMenu* MenuOwnedBy(const forms::Form& form) const;
     // The tray icon's menu: the program's one popup menu; null before it is made.
     QMenu* TrayMenu() const;
+    PopupMenuPeer* MenuPeerOwnedBy(const forms::Form& form) const;
+    // Which door the tray icon takes, followed on the session bus and the X display; made on first use.
+    DoorWatch& Doors();
 
   private:
     // The form of ours the user works in, as the parent of a box; null when none is.
@@ -90,6 +94,7 @@ class QtToolkit final : public forms::Toolkit {
     std::vector<PopupMenuPeer*> menus_;
     QTimer wakeTimer_;
     bool sessionAway_ = false;
+    std::unique_ptr<DoorWatch> doors_;
 };
 
 }  // namespace qt

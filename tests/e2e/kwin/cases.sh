@@ -307,14 +307,12 @@ case_begin stranger_calls
 pointer_to 500 300
 sleep 1
 reply=$(dbus-send --session --print-reply --dest=org.example.quillmark /Helper org.example.quillmark.Helper.KeyPressed string:F2 2>&1)
-check "a KeyPressed from another process is refused (got: $(echo $reply))" \
-    bash -c "echo '$reply' | grep -q AccessDenied"
+check "a KeyPressed from another process is refused (got: $(echo $reply))" contains "$reply" AccessDenied
 seen=$(flash_colours 535 335 2)
 check "and starts no flash (seen: $(echo $seen))" bash -c "! echo '$seen' | grep -qxE '#FF0000|#008000|#0000FF'"
 dbus-send --session --print-reply --dest=org.example.quillmark /Helper org.example.quillmark.Helper.OutputsChanged \
     string:"5000 5000 10 10" >/dev/null 2>&1
-key F2
-check "a report of outputs from another process changes nothing: F2 flashes beside the pointer" flashes_at 535 335
+check "a report of outputs from another process changes nothing: F2 flashes beside the pointer" f2_flashes 500 300
 kill_apps
 
 # KWin lists the script's shortcuts with titles in the program's language: English for a user whose

@@ -455,5 +455,8 @@ click_at() { pointer_to "$1" "$2" && sleep 0.3 && DISPLAY=$KW_X xdotool click 1;
 # window_shown TITLE : a window of that title is mapped on Xwayland.
 window_shown() { DISPLAY=$KW_XW xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
 
+# contains TEXT PART : the text holds that part (for check).
+contains() { [[ $1 == *"$2"* ]]; }
+
 # not COMMAND... : true when the command fails (for wait_until and check).
 not() { ! "$@"; }

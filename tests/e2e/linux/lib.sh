@@ -29,22 +29,41 @@ start_desktop() {
     openbox >"$E2E_DIR/logs/openbox.log" 2>&1 &
     echo $! >"$pids/openbox"
     # openbox first: a panel that maps while the window manager is still starting may stay unmapped
-    local i attempt
+    local i
     for i in $(seq 1 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
+    trayer_start "$pids/trayer"
+}
+
+# trayer_start PID_FILE : trayer along the top right, its process id in PID_FILE; true once its panel
+# shows.
+trayer_start() {
+    local i attempt
     for attempt in 1 2; do
         trayer --edge top --align right --widthtype pixel --width 120 --height 32 --heighttype pixel \
-            --transparent false --SetDockType true --expand false >"$E2E_DIR/logs/trayer.log" 2>&1 &
-        echo $! >"$pids/trayer"
+            --transparent false --SetDockType true --expand false >>"$E2E_DIR/logs/trayer.log" 2>&1 &
+        echo $! >"$1"
         for i in $(seq 1 100); do
             xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 && return 0
             sleep 0.1
         done
-        kill "$(cat "$pids/trayer")" 2>/dev/null
+        kill "$(cat "$1")" 2>/dev/null
     done
     _e2e_err "trayer did not show its panel on $DISPLAY: $(tail -n 5 "$E2E_DIR/logs/trayer.log" | tr '\n' ' ')"
+    return 1
+}
+
+# trayer_stop PID_FILE : ends the trayer started with that file and waits until its panel is gone.
+trayer_stop() {
+    local i
+    [ -s "$1" ] && kill "$(cat "$1")" 2>/dev/null
+    rm -f "$1"
+    for i in $(seq 1 50); do
+        xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
     return 1
 }
 
@@ -167,7 +186,7 @@ menu_choose() {
 }
 
 # menu_items : one line per item of the open popup menu, top to bottom, separators left out:
-# "INDEX checked=0|1". Read from the pixels: a row band with dark text pixels is an item; dark pixels
+# "INDEX checked=0|1 X Y", X Y the middle of its row on the screen. Read from the pixels: a row band with dark text pixels is an item; dark pixels
 # in the check column left of the text mean a check mark. E2E_MENU_INSET pixels of the window's edge
 # are left out (a shadow drawn inside it).
 menu_items() {
@@ -178,17 +197,27 @@ menu_items() {
     x=$((x + inset)) y=$((y + inset)) wd=$((wd - 2 * inset)) ht=$((ht - 2 * inset))
     shot=$E2E_DIR/shots/.menu.png
     import -window root "$shot" 2>/dev/null || return 1
-    convert "$shot" -crop "${wd}x${ht}+${x}+${y}" +repage -colorspace Gray -threshold 45% txt:- 2>/dev/null | awk -F'[,: ]+' -v textx=26 '
+    convert "$shot" -crop "${wd}x${ht}+${x}+${y}" +repage -colorspace Gray -threshold 45% txt:- 2>/dev/null |
+        awk -F'[,: ]+' -v textx=26 -v cx=$((x + wd / 2)) -v top="$y" '
         NR > 1 && $0 ~ /#000000/ {
             if ($1 >= textx) text[$2] = 1; else if ($1 >= 6) mark[$2] = 1
         }
         END {
             n = 0; inband = 0
             for (r = 0; r <= 2000; r++) {
-                if (r in text) { if (!inband) { inband = 1; checked = 0 } if (r in mark) checked = 1 }
-                else if (inband) { print n, "checked=" checked; n++; inband = 0 }
+                if (r in text) { if (!inband) { inband = 1; checked = 0; first = r } if (r in mark) checked = 1 }
+                else if (inband) { print n, "checked=" checked, cx, top + int((first + r - 1) / 2); n++; inband = 0 }
             }
         }'
+}
+
+# menu_click INDEX : a left click on item INDEX of the open popup menu (separators not counted).
+menu_click() {
+    local row
+    row=$(menu_items | awk -v i="$1" '$1 == i { print $3, $4 }')
+    [ -n "$row" ] || { _e2e_err "the open menu has no item $1"; return 1; }
+    # shellcheck disable=SC2086
+    xdotool mousemove $row && sleep 0.2 && xdotool click 1
 }
 
 # menu_marks_are MARKS : the open menu's check marks, item by item, are MARKS (such as 0011000).

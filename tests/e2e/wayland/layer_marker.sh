@@ -294,6 +294,20 @@ if start_kwin outputs2 2560 800 1 --width 1280 --height 800 --output-count 2 && 
     tell "pointer 600 790"
     check flip-at-bottom 0 shape 610 750 50 ff0000 000000
     check gone-from-second 1 empty 0 0 1280 800 000000
+    # The outputs change while the marker shows: the first output grows under the marker's place (its
+    # window widened, the second one moved aside first). The marker, at the same global place, now lies
+    # on the first output and is placed again there (KWin 5.27 leaves the second output where it was,
+    # overlapping; the earlier output wins then).
+    tell "place 1300 100 50 50"
+    check before-outputs-change 1 shape 20 100 50 ff0000 000000
+    xdotool windowmove "${outputs[1]}" 1500 0
+    xdotool windowsize "${outputs[0]}" 1500 800
+    for _ in $(seq 50); do
+        tell "outputs"
+        grep '^output' "$marker_out" | tail -2 | grep -qx "output 0 0 1500 800" && break
+        sleep 0.2
+    done
+    check placed-again-on-outputs-change 0 shape 1300 100 50 ff0000 000000
 fi
 
 stop_kwin

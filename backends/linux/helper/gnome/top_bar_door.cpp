@@ -4,25 +4,18 @@
 #include <QDBusConnection>
 #include <QMenu>
 
-#include "backends/linux/bus/bus_names.h"
+#include "backends/linux/qt/door_watch.h"
 
 namespace qt::gnome {
 
-namespace {
-
-const QString kTrayWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-
-}  // namespace
-
-TopBarDoor::TopBarDoor(std::function<QMenu*()> menu)
+TopBarDoor::TopBarDoor(std::function<QMenu*()> menu, DoorWatch& doors)
     : menu_(std::move(menu)),
-      trayWatcher_(kTrayWatcher, QDBusConnection::sessionBus(),
-                   QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration) {
-    QObject::connect(&trayWatcher_, &QDBusServiceWatcher::serviceRegistered, this,
-                     [this] { SetWanted(false); });
-    QObject::connect(&trayWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
-                     [this] { SetWanted(true); });
-    wanted_ = !NameOnSessionBus(kTrayWatcher, 0);
+      doors_(doors),
+      wanted_(doors.Current() == Door::None),
+      doorKey_(doors.Listen([this](Door door) { SetWanted(door == Door::None); })) {}
+
+TopBarDoor::~TopBarDoor() {
+    doors_.Forget(doorKey_);
 }
 
 bool TopBarDoor::Publish() {
@@ -36,10 +29,6 @@ void TopBarDoor::SetWanted(bool wanted) {
     if (wanted == wanted_) return;
     wanted_ = wanted;
     Q_EMIT DoorChanged(wanted);
-}
-
-void TopBarDoor::DecidedElsewhere() {
-    trayWatcher_.setWatchedServices({});
 }
 
 QString TopBarDoor::ShownCaption(const QString& caption) {

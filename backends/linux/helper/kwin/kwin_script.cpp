@@ -65,12 +65,11 @@ void KWinScript::CallKWin(const QString& path, const QString& interface, const Q
     QDBusMessage call = QDBusMessage::createMethodCall(kKWinService, path, interface, method);
     call.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    QObject::connect(
-        watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, attempt = attempt_, answer = std::move(answer)](QDBusPendingCallWatcher* pending) {
-            pending->deleteLater();
-            if (attempt == attempt_) answer(pending->reply());
-        });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                     [this, attempt = attempt_, answer = std::move(answer)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         if (attempt == attempt_) answer(finished->reply());
+                     });
 }
 
 void KWinScript::Load() {
@@ -121,17 +120,17 @@ void KWinScript::LoadNow() {
 }
 
 // KWin 6 puts a loaded script's object at /Scripting/Script<id>, KWin 5 at /<id>; whatever answers,
-// only the script's Hello tells that it runs.
+// only the script's Hello tells that it runs. KWin answers `run` once it has evaluated the script, and
+// the script's Hello, sent while it was evaluated, comes first on the same connection: an answer with
+// no Hello before it means that `run` reached another script (or ours threw).
 void KWinScript::RunScript(int id) {
     waitingForHello_ = true;
     helloLimit_.start();
     CallKWin(QStringLiteral("/Scripting/Script%1").arg(id), kScriptInterface, QStringLiteral("run"), {},
              [this, id](const QDBusMessage& reply) {
-                 if (Answered(reply)) return;
+                 if (Answered(reply)) return StartEveryScript();
                  CallKWin(QStringLiteral("/%1").arg(id), kScriptInterface, QStringLiteral("run"), {},
-                          [this](const QDBusMessage& old) {
-                              if (!Answered(old)) StartEveryScript();
-                          });
+                          [this](const QDBusMessage&) { StartEveryScript(); });
              });
 }
 

@@ -63,9 +63,8 @@ function pointerMoved() {
 
 gap.timeout.connect(function () {
     if (reportPointer()) gap.start();
-    else });
-
-workspace.cursorPosChanged.connect(pointerMoved);
+    else workspace.cursorPosChanged.connect(pointerMoved);
+});
 
 // The outputs as "x y width height" per output, ";" between them, in KWin's logical pixels.
 function outputRects() {

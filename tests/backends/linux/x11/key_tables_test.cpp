@@ -5,7 +5,7 @@
 #include <set>
 
 #include "backends/linux/x11/key_syms.h"
-#include "backends/win32/key_table.h"
+#include "backends/win32/services/key_table.h"
 
 namespace {
 
