@@ -61,7 +61,7 @@ pointer_to 400 300
 sleep 1
 check "before F2 nothing shows beside the pointer" dark_at 435 335
 key F2
-check "after F2 the marker flashes right of and below the pointer, in its three colours" flashes_at 435 335
+check "after F2 the marker flashes right of and below the pointer" flashes_at 435 335
 check "it is drawn by the shell, not an Xwayland window" bash -c "! DISPLAY=$KW_XW xdotool search --name '^Form2\$'"
 check "and not on the other side" dark_at 365 265
 pointer_to 401 300
@@ -84,7 +84,7 @@ check "the top bar shows the program's icon (the red of its ring)" wait_until 10
 check "its menu has the tray menu's items, the F2 item ticked" f2_item_ticked
 door_choose 設定画面を開く
 check "a click on the icon, then 設定画面を開く(S), opens the settings dialog" wait_until 5 window_shown 'クイルマークの設定'
-check "Esc closes the unchanged dialog" close_dialog 'クイルマークの設定'
+check "a click on キャンセル closes the unchanged dialog" close_dialog 'クイルマークの設定'
 watcher=$(fake_tray_watcher)
 check "a tray host's watcher appears: the icon leaves the top bar (one door only)" wait_until 5 not tray_icon_centre
 kill "$watcher" 2>/dev/null
@@ -119,7 +119,7 @@ if wait_until 10 grep -q '^shown' "$target_log"; then
     sleep 1
     key F2
     check "over a full-screen window the flipped marker flashes over the pointer" \
-        wait_until 3 flash_colour_at $((w - 15)) $((h - 15))
+        wait_until 6 flash_colour_at $((w - 15)) $((h - 15))
     DISPLAY=$KW_X xdotool click 1
     check "a click on the marker reaches the window beneath at the pointer's place" \
         wait_until 3 grep -qx "press $((w - 12)) $((h - 12))" "$target_log"

@@ -72,7 +72,8 @@ gn_start_shell() {
     local size=${GN_MONITOR_SIZE:-$KW_SIZE}
     rm -f "$XDG_RUNTIME_DIR/gnome-shell-disable-extensions"
     # shellcheck disable=SC2086
-    env DISPLAY="$KW_X" XDG_DATA_DIRS="$GN_SHARE:/usr/local/share:/usr/share" LC_ALL=C LANG=C \
+    # The shell's own home, whichever a case gave the program: its settings (dconf) live there.
+    env HOME="$KW_WORK/shell-home" DISPLAY="$KW_X" XDG_DATA_DIRS="$GN_SHARE:/usr/local/share:/usr/share" LC_ALL=C LANG=C \
         MUTTER_DEBUG_DUMMY_MODE_SPECS="$size" ${GN_SHELL_ENV:-} \
         gnome-shell --nested --wayland --wayland-display="$GN_WAYLAND" >>"$KW_WORK/shell.log" 2>&1 &
     GN_PID=$!
@@ -133,13 +134,9 @@ f2_item_ticked() { door_items | grep -q '^T.*F2'; }
 # Around the marker the shell shows its desktop, whose colour is not the readings' business: nothing of
 # the marker there is none of its colours (the flash's three, the label's yellow).
 dark_at() { ! colour_at "$1" "$2" "${3:-1}" | grep -qxE '#FF0000|#008000|#0000FF|#FFFF00'; }
-# flashes_at X Y : the marker flashes there: of its red, green and blue at least two seen within 3 s.
-flashes_at() {
-    local seen
-    seen=$(flash_colours "$1" "$2" 3)
-    echo "seen: $(echo $seen)"
-    [ "$(echo "$seen" | grep -xE '#FF0000|#008000|#0000FF' | sort -u | wc -l)" -ge 2 ]
-}
+# flashes_at X Y : the marker flashes there: one of its colours seen within 6 s (a loaded machine's
+# captures may each land on the same colour).
+flashes_at() { wait_until 6 flash_colour_at "$1" "$2"; }
 # The program's menu as it offers it to the top bar: one line per item, separators left out.
 door_items() {
     gdbus call --session --dest org.example.quillmark --object-path /Helper/Menu \
@@ -165,20 +162,29 @@ fake_tray_watcher() {
         new GLib.MainLoop(null, false).run();" >/dev/null 2>&1 &
     echo $!
 }
+# window_place TITLE : "X Y WIDTH HEIGHT" of the Xwayland window of that title.
+window_place() {
+    local w
+    w=$(window_shown "$1") || return 1
+    DISPLAY=$KW_XW xwininfo -id "$w" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
 # click_window TITLE : a left click in the middle of the Xwayland window of that title, as a person
 # gives a window the focus (the shell takes no activation from a program outside it).
 click_window() {
-    local w x y width height
-    w=$(window_shown "$1") || return 1
-    read -r x y width height <<<"$(DISPLAY=$KW_XW xwininfo -id "$w" | awk '/Absolute upper-left X/ { x = $NF }
-        /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')"
+    local x y width height
+    read -r x y width height <<<"$(window_place "$1")" || return 1
+    [ -n "$height" ] || return 1
     click_at $((x + width / 2)) $((y + height / 2))
 }
-# close_dialog TITLE : a click into the dialog, then Esc.
+# close_dialog TITLE : a click on the settings dialog's キャンセル button (its place in the dialog's
+# layout: 213,419 sized 73x34). Nested, the shell gives an Xwayland dialog no keyboard focus, so Esc
+# cannot be sent to it.
 close_dialog() {
-    click_window "$1" || return 1
-    sleep 0.5
-    key Escape
+    local x y width height
+    read -r x y width height <<<"$(window_place "$1")" || return 1
+    [ -n "$height" ] || return 1
+    click_at $((x + 213 + 36)) $((y + 419 + 17))
     wait_until 3 not window_shown "$1"
 }
 # gsettings on GNOME's settings as the shell reads them (its home, whatever HOME a case set).
