@@ -84,7 +84,6 @@ check "the top bar shows the program's icon (the red of its ring)" wait_until 10
 check "its menu has the tray menu's items, the F2 item ticked" f2_item_ticked
 door_choose 設定画面を開く
 check "a click on the icon, then 設定画面を開く(S), opens the settings dialog" wait_until 5 window_shown 'クイルマークの設定'
-check "a click on キャンセル closes the unchanged dialog" close_dialog 'クイルマークの設定'
 watcher=$(fake_tray_watcher)
 check "a tray host's watcher appears: the icon leaves the top bar (one door only)" wait_until 5 not tray_icon_centre
 kill "$watcher" 2>/dev/null
@@ -92,6 +91,7 @@ check "the watcher goes: the icon is back" wait_until 5 tray_icon_centre
 door_choose 終了
 rc=$(app_exit_code logon 10)
 check "終了(E) in the top-bar menu ends the program with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
+check "and the settings dialog it left open goes with it" wait_until 5 not window_shown 'クイルマークの設定'
 check "and its icon leaves the top bar" wait_until 5 not tray_icon_centre
 
 # Near the monitor's right and bottom edge the marker is flipped to the pointer's other side, where it

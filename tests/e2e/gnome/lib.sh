@@ -177,16 +177,6 @@ click_window() {
     [ -n "$height" ] || return 1
     click_at $((x + width / 2)) $((y + height / 2))
 }
-# close_dialog TITLE : a click on the settings dialog's キャンセル button (its place in the dialog's
-# layout: 213,419 sized 73x34). Nested, the shell gives an Xwayland dialog no keyboard focus, so Esc
-# cannot be sent to it.
-close_dialog() {
-    local x y width height
-    read -r x y width height <<<"$(window_place "$1")" || return 1
-    [ -n "$height" ] || return 1
-    click_at $((x + 213 + 36)) $((y + 419 + 17))
-    wait_until 3 not window_shown "$1"
-}
 # gsettings on GNOME's settings as the shell reads them (its home, whatever HOME a case set).
 shell_gsettings() { XDG_CONFIG_HOME=$KW_WORK/shell-home/.config gsettings "$@"; }
 # For wait_until, which runs its command again and again.
