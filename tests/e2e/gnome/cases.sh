@@ -82,24 +82,31 @@ check "and the label goes" wait_until 3 dark_at 321 341
 case_begin top_bar_door
 check "the top bar shows the program's icon (the red of its ring)" wait_until 10 tray_icon_centre
 check "its menu has the tray menu's items, the F2 item ticked" f2_item_ticked
-door_choose 設定画面を開く
-check "a click on the icon, then 設定画面を開く(S), opens the settings dialog" wait_until 5 window_shown 'クイルマークの設定'
 watcher=$(fake_tray_watcher)
 check "a tray host's watcher appears: the icon leaves the top bar (one door only)" wait_until 5 not tray_icon_centre
 kill "$watcher" 2>/dev/null
 check "the watcher goes: the icon is back" wait_until 5 tray_icon_centre
 door_choose 終了
 rc=$(app_exit_code logon 10)
-check "終了(E) in the top-bar menu ends the program with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
-check "and the settings dialog it left open goes with it" wait_until 5 not window_shown 'クイルマークの設定'
+check "a click on the icon, then 終了(E), ends the program with exit code 0 (got '${rc:-still running}')" [ "${rc:-x}" = 0 ]
 check "and its icon leaves the top bar" wait_until 5 not tray_icon_centre
+# The settings dialog, from a program started again: the nested shell passes an Xwayland dialog no
+# click or key, so it stays open until the program ends.
+new_home dialog '[TimeTenmetu]\r\nEnable=0\r\n'
+app_start dialog
+wait_until 15 hellos_at_least 2
+wait_until 10 tray_icon_centre >/dev/null
+door_choose 設定画面を開く
+check "a click on the icon, then 設定画面を開く(S), opens the settings dialog" wait_until 5 window_shown 'クイルマークの設定'
+kill_apps
+check "the program killed with its dialog open: its icon leaves the top bar" wait_until 5 not tray_icon_centre
 
 # Near the monitor's right and bottom edge the marker is flipped to the pointer's other side, where it
 # lies under the pointer: a click there goes to the full-screen window beneath it.
 case_begin flip_and_click_through
 new_home edge '[TimeTenmetu]\r\nEnable=0\r\n'
 app_start edge
-wait_until 15 hellos_at_least 2
+wait_until 15 hellos_at_least 3
 w=${KW_SIZE%x*}
 h=${KW_SIZE#*x}
 pointer_to $((w - 12)) $((h - 12))
@@ -134,7 +141,7 @@ case_begin hidden_pointer
 kill_apps
 new_home hidden '[TimeTenmetu]\r\nEnable=1\r\nTime=2\r\n'
 app_start hidden
-wait_until 15 hellos_at_least 3
+wait_until 15 hellos_at_least 4
 (exec "$KW_CLICK_TARGET" --hide-cursor >"$target_log" 2>&1) &
 target_pid=$!
 wait_until 10 grep -q '^shown' "$target_log"
@@ -161,7 +168,7 @@ check "and no flash shows at rest for 4 s (seen: $(echo $seen))" bash -c "! echo
 check "the program runs on" app_running hidden
 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Extensions.EnableExtension "$GN_UUID" >/dev/null
-check "switched on again, it says hello again" wait_until 10 hellos_at_least 4
+check "switched on again, it says hello again" wait_until 10 hellos_at_least 5
 pointer_to 500 400
 sleep 0.5
 pointer_to 520 420

@@ -142,17 +142,36 @@ door_items() {
     gdbus call --session --dest org.example.quillmark --object-path /Helper/Menu \
         --method org.example.quillmark.Menu.Items 2>/dev/null | grep -oE "'[^']*'" | tr -d "'" | grep .
 }
-# door_choose TEXT : a click on the program's icon in the top bar opens its menu; the item whose
-# caption holds TEXT is reached with the arrow keys and taken with Return, as a person may do.
+# menu_text_rows X Y : the middles of the rows of light text below Y from 380 pixels left of X to the
+# screen's right edge, top to bottom (an open top-bar menu's items, whose short captions may lie well
+# left of its icon; a separator's thin line is too low to count).
+menu_text_rows() {
+    local x0=$(($1 > 380 ? $1 - 380 : 0))
+    local width=$((${KW_SIZE%x*} - x0)) height=$((${KW_SIZE#*x} - $2))
+    DISPLAY=$KW_X xwd -silent -id "$(output_windows | head -1)" |
+        convert xwd:- -crop "${width}x${height}+${x0}+$2" +repage -colorspace gray -depth 8 txt:- 2>/dev/null |
+        awk -F'[,:() ]+' -v top="$2" 'NR > 1 && $3 >= 170 { light[$2] = 1 }
+            END {
+                for (y = 0; y <= 2000; y++) {
+                    if (light[y]) { if (start < 0 || y > last + 3) { if (start >= 0 && last - start >= 5) print top + int((start + last) / 2); start = y } last = y }
+                }
+                if (start >= 0 && last - start >= 5) print top + int((start + last) / 2)
+            }' start=-1
+}
+# door_choose TEXT : a click on the program's icon in the top bar opens its menu; a click on the item
+# whose caption holds TEXT takes it, as a person does.
 door_choose() {
-    local c index i
+    local c x y index rows row
     index=$(door_items | grep -nF "$1" | head -1 | cut -d: -f1)
     [ -n "$index" ] || return 1
     c=$(tray_icon_centre) || return 1
-    # shellcheck disable=SC2086
-    pointer_to $c && sleep 0.3 && DISPLAY=$KW_X xdotool click 1 && sleep 0.8
-    for i in $(seq 1 "$index"); do key Down; sleep 0.1; done
-    key Return
+    read -r x y <<<"$c"
+    pointer_to "$x" "$y" && sleep 0.3 && DISPLAY=$KW_X xdotool click 1 && sleep 1
+    rows=$(menu_text_rows "$x" $((y + 20)))
+    echo "door_choose $1: item $index of the rows at $(echo $rows) below the icon at $x,$y"
+    row=$(echo "$rows" | sed -n "${index}p")
+    [ -n "$row" ] || return 1
+    click_at "$x" "$row"
 }
 # A stand-in for a StatusNotifierItem host's watcher (a tray of another desktop or extension): it
 # owns the watcher's name until killed; prints its process id.
