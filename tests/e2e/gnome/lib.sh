@@ -137,9 +137,10 @@ dark_at() { ! colour_at "$1" "$2" "${3:-1}" | grep -qxE '#FF0000|#008000|#0000FF
 # flashes_at X Y : the marker flashes there: one of its colours seen within 6 s (a loaded machine's
 # captures may each land on the same colour).
 flashes_at() { wait_until 6 flash_colour_at "$1" "$2"; }
-# The program's menu as it offers it to the top bar: one line per item, separators left out.
+# The program's menu as it offers it to the top bar: one line per item, separators left out (gdbus
+# escapes text its locale's character set lacks: a UTF-8 one keeps the captions).
 door_items() {
-    gdbus call --session --dest org.example.quillmark --object-path /Helper/Menu \
+    LC_ALL=C.UTF-8 gdbus call --session --dest org.example.quillmark --object-path /Helper/Menu \
         --method org.example.quillmark.Menu.Items 2>/dev/null | grep -oE "'[^']*'" | tr -d "'" | grep .
 }
 # menu_text_rows X Y : the middles of the rows of light text below Y from 380 pixels left of X to the
