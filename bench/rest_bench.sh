@@ -21,18 +21,21 @@
 # side by side, since the program's KWin script runs inside KWin: KWin with no script against KWin
 # with it, at rest, flashing and with the pointer moving 100 times a second; the reports the script
 # sent to the program are counted.
+# On GNOME's Wayland session (GNOME Shell 43 nested, tests/e2e/gnome/lib.sh; bench/gnome_rest_part.sh)
+# the shell with the program's extension switched off against the shell with it and the program at
+# rest, flashing and with the pointer moving; the reports the extension sent are counted.
 # Figures per minute, from /proc/PID/task/*/schedstat: CPU time and times put on a CPU (all threads);
 # resident memory (VmRSS) and proportional share (Pss) at the end. Writes bench/results/rest.md.
 #
 #   cmake --build --preset linux && cmake --build --preset win64 && bash bench/rest_bench.sh [SECONDS]
-# QM_BENCH_PARTS chooses parts (default "linux wine kwin"); a choice writes rest-<parts>.md instead.
+# QM_BENCH_PARTS chooses parts (default "linux wine kwin gnome"); a choice writes rest-<parts>.md instead.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
-parts=${QM_BENCH_PARTS:-linux wine kwin}
+parts=${QM_BENCH_PARTS:-linux wine kwin gnome}
 rows=$(mktemp)
 out=$root/bench/results/rest.md
-[ "$parts" = "linux wine kwin" ] || out=$root/bench/results/rest-${parts// /-}.md
+[ "$parts" = "linux wine kwin gnome" ] || out=$root/bench/results/rest-${parts// /-}.md
 
 # sample PID : "CPU_NS SWITCHES" summed over the threads.
 sample() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ c += $1; n += $3 } END { printf "%d %d", c, n }'; }
@@ -256,6 +259,17 @@ kwin_part() (
     cat "$KW_WORK/report-counts" >"$rows.counts"
 )
 
+# GNOME Shell 43 nested, in a mount and network namespace of its own (its Xwayland takes :0 and :1).
+gnome_part() (
+    local work
+    work=$(mktemp -d /var/tmp/quillmark-rest-bench-gnome.XXXXXX)
+    mkdir -p "$work/bin"
+    cp "$root/build/linux/backends/linux/quillmark" "$work/bin/" && cp -r "$root/build/linux/backends/linux/helper/gnome/share" "$work/share" || exit 1
+    unshare -n -m -- bash -c 'mount --make-rprivate / && mount -t tmpfs tmpfs /tmp && exec bash "$@"' gnome \
+        "$root/bench/gnome_rest_part.sh" "$root" "$seconds" "$work" >>"$rows" 2>>"$rows.counts"
+    rm -rf "$work"
+)
+
 for part in $parts; do "${part}_part"; done
 mkdir -p "$root/bench/results"
 python3 - "$rows" "$seconds" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)" >"$out" <<'PY'
@@ -282,7 +296,7 @@ if any(row[0].startswith("KWin") for row in rows):
           "summed over the threads alive at each end, so they can fall a little below 0 where it did nothing.")
 try:
     counts = open(sys.argv[1] + ".counts").read().strip()
-    print("\nReports from the program's KWin script to the program (D-Bus messages):\n")
+    print("\nReports from the program's helper (KWin script, GNOME Shell extension) to the program (D-Bus messages):\n")
     for line in counts.splitlines():
         print(f"- {line}")
 except OSError:

@@ -27,6 +27,10 @@ namespace platform {
 //   PointerMoved(i x, i y)         the pointer's place in logical pixels (see kHelperCoordinateLimit)
 //   PointerShown(b shown)          the pointer was shown or hidden
 //   OutputsChanged(s rects)        every output's logical place, "x y width height", ";" between two
+//   Goodbye()                      the helper stops while the compositor runs on (GNOME Shell disables
+//                                  its extensions at the lock screen): what it reported is forgotten,
+//                                  nothing can be seen until it says Hello again (optional: a helper
+//                                  that ends only with its compositor needs none)
 // and the signal
 //   WantedKeysChanged(s keys)      the keys to take have changed (a helper that can take and give back
 //                                  keys while it runs follows it; KWin's script is loaded again instead)

@@ -22,7 +22,8 @@ packages=(
 # headless, mmdebstrap for the Debian 13 root with KWin 6), without their recommends (a whole desktop
 # otherwise).
 lean_packages=(xfce4-panel xfwm4 xfce4-session xfconf xfce4-settings lxqt-panel
-    kwin-wayland xwayland qdbus-qt5 weston x11-apps mmdebstrap)
+    kwin-wayland xwayland qdbus-qt5 weston x11-apps mmdebstrap
+    gnome-shell gjs dbus-x11)
 
 log="${QM_SETUP_LOG:-${TMPDIR:-/tmp}/quillmark-setup.log}"
 start=$(date +%s)

@@ -141,6 +141,9 @@ run_trixie_root() { quiet trixie-root.log bash tests/e2e/kwin/trixie_root.sh mak
 run_e2e_layer_marker() { QM_KWIN_ROOT_REQUIRED=1 bash tests/e2e/wayland/layer_marker.sh 2>&1 | tee "$logs/e2e-layer-marker.log"; }
 run_kwin() { bash tests/e2e/kwin/run.sh "$1" 2>&1 | tee "$logs/e2e-kwin-$1.log"; }
 kwin_line() { grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-kwin-$1.log" 2>/dev/null | tail -1; }
+run_gnome_lint() { bash tests/lint/gnome_extension.sh 2>&1 | tee "$logs/gnome-eslint.log"; }
+run_gnome() { bash tests/e2e/gnome/run.sh "$1" 2>&1 | tee "$logs/e2e-gnome-$1.log"; }
+gnome_line() { grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-gnome-$1.log" 2>/dev/null | tail -1; }
 # The release step writes the package; without it (a failed Windows part) only the package is made.
 run_package() {
     if [ ! -f dist/quillmark_1.20_amd64.deb ]; then
@@ -185,6 +188,8 @@ fi
 if step "Linux edition build (linux)" configure_and_build linux; then
     step "KWin script loader and helper service against a fake KWin (quillmark_kwin_loader_test)" \
         build/linux/tests/backends/linux/helper/kwin/quillmark_kwin_loader_test
+    step "GNOME Shell helper's program side (quillmark_gnome_test)" \
+        build/linux/tests/backends/linux/helper/gnome/quillmark_gnome_test
     step "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" run_e2e_linux
     e2e_linux_line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/e2e-linux.log" | tail -1)
     step "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" run_e2e_xfce
@@ -197,15 +202,22 @@ if step "Linux edition build (linux)" configure_and_build linux; then
     step "end-to-end, another Wayland compositor (tests/e2e/kwin/run.sh other)" run_kwin other
     step "end-to-end, Plasma Wayland, KWin 6 in Debian 13 (tests/e2e/kwin/run.sh trixie)" run_kwin trixie
     kwin_lines="$(kwin_line host) $(kwin_line other) $(kwin_line trixie)"
+    step "ESLint over the GNOME Shell extension (tests/lint/gnome_extension.sh)" run_gnome_lint
+    step "end-to-end, GNOME Wayland, GNOME Shell 43 (tests/e2e/gnome/run.sh host)" run_gnome host
+    step "end-to-end, GNOME Wayland, GNOME Shell 48 in Debian 13 (tests/e2e/gnome/run.sh trixie)" run_gnome trixie
+    gnome_lines="$(gnome_line host) $(gnome_line trixie)"
 else
     skip "KWin script loader and helper service against a fake KWin (quillmark_kwin_loader_test)" "the linux build failed"
+    skip "GNOME Shell helper's program side (quillmark_gnome_test)" "the linux build failed"
     skip "end-to-end, Linux edition (tests/e2e/linux/run-all.sh)" "the linux build failed"
     skip "end-to-end, Linux edition in an XFCE session (tests/e2e/linux/xfce/run-all.sh)" "the linux build failed"
     skip "Debian package: release.sh deb, install, run, remove" "the linux build failed"
     skip "Debian 13 root with KWin 6 (tests/e2e/kwin/trixie_root.sh make)" "the linux build failed"
     skip "end-to-end, layer-shell marker in nested KWin (tests/e2e/wayland/layer_marker.sh)" "the linux build failed"
     skip "end-to-end, Plasma Wayland (tests/e2e/kwin/run.sh)" "the linux build failed"
+    skip "end-to-end, GNOME Wayland (tests/e2e/gnome/run.sh)" "the linux build failed"
     kwin_lines=
+    gnome_lines=
     e2e_linux_line=
     e2e_xfce_line=
     e2e_layer_line=
@@ -226,9 +238,11 @@ e2e_xfce_line=${e2e_xfce_line:-0 passed, 1 failed}
 e2e_layer_line=${e2e_layer_line:-0 passed, 1 failed}
 # Three runs on Plasma Wayland: KWin 5.27, another compositor, KWin 6; a missing one counts as a failure.
 kwin_sum=$(echo "$kwin_lines" | awk '{ p = 0; f = 3 - int(NF / 4); for (i = 1; i + 3 <= NF; i += 4) { p += $i; f += $(i + 2) } print p " passed, " f " failed" }')
+# Two runs on GNOME Wayland: GNOME Shell 43 here, 48 in the Debian 13 root.
+gnome_sum=$(echo "$gnome_lines" | awk '{ p = 0; f = 2 - int(NF / 4); for (i = 1; i + 3 <= NF; i += 4) { p += $i; f += $(i + 2) } print p " passed, " f " failed" }')
 echo "end-to-end checks (Windows edition under Wine: $e2e_line; Linux edition: $e2e_linux_line; in XFCE: $e2e_xfce_line;" \
-    "layer-shell marker in KWin: $e2e_layer_line; on Plasma Wayland: $kwin_sum):"
-echo "$e2e_line $e2e_linux_line $e2e_xfce_line $e2e_layer_line $kwin_sum" |
-    awk '{ print $1 + $5 + $9 + $13 + $17 " passed, " $3 + $7 + $11 + $15 + $19 " failed" }'
+    "layer-shell marker in KWin: $e2e_layer_line; on Plasma Wayland: $kwin_sum; on GNOME Wayland: $gnome_sum):"
+echo "$e2e_line $e2e_linux_line $e2e_xfce_line $e2e_layer_line $kwin_sum $gnome_sum" |
+    awk '{ print $1 + $5 + $9 + $13 + $17 + $21 " passed, " $3 + $7 + $11 + $15 + $19 + $23 " failed" }'
 
 exit "$failed"

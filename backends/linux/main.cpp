@@ -13,7 +13,11 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "backends/linux/bus/bus_names.h"
 #include "backends/linux/bus/bus_probe.h"
+#include "backends/linux/helper/gnome/shell_extension.h"
+#include "backends/linux/helper/gnome/shell_marker.h"
+#include "backends/linux/helper/gnome/top_bar_door.h"
 #include "backends/linux/helper/helper_reports.h"
 #include "backends/linux/helper/kwin/helper_platform.h"
 #include "backends/linux/helper/kwin/kwin_script.h"
@@ -40,11 +44,11 @@ bool StartedAtLogon(int argc, char** argv) {
 }
 
 // No platform yet: the box speaks the environment's language (Settei.ini is not read).
-void ShowRefusalBox() {
+void ShowRefusalBox(i18n::TextId text = i18n::TextId::NeedsX11Session) {
     const i18n::Texts texts(
         i18n::ChooseLanguage(i18n::PosixLanguagePreferences(&std::getenv), i18n::CatalogueLanguages()));
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(texts.Get(i18n::TextId::ProductName)),
-                    QString::fromStdString(texts.Get(i18n::TextId::NeedsX11Session)), QMessageBox::Ok);
+                    QString::fromStdString(texts.Get(text)), QMessageBox::Ok);
     box.exec();
 }
 
@@ -119,6 +123,65 @@ int RunOnKWin(_XDisplay* display, const std::string& sessionBus, bool startedAtL
     return RunQuillmark(toolkit, system);
 }
 
+// At logon GNOME Shell is up before it starts the autostart entries; a little wait covers a shell that
+// restarts.
+constexpr int kShellWaitAtLogonMs = 5000;
+
+// Where the extension cannot run in this shell: the reason on standard error, and a box unless the
+// program was started at logon.
+int RefuseOnGnome(const char* reason, i18n::TextId text, bool startedAtLogon) {
+    std::fprintf(stderr, "quillmark: %s\n", reason);
+    if (!startedAtLogon) ShowRefusalBox(text);
+    return qt::kNotX11ExitCode;
+}
+
+// GNOME on Wayland: the windows through Xwayland; the pointer, the keys and the monitors from the
+// program's GNOME Shell extension, which reports to the program's own D-Bus service and shows the
+// marker that the program paints.
+int RunOnGnome(_XDisplay* display, const std::string& sessionBus, bool startedAtLogon) {
+    if (!qt::NameOnSessionBus(QStringLiteral("org.gnome.Shell"), startedAtLogon ? kShellWaitAtLogonMs : 0)) {
+        std::fputs(qt::NotX11Message(qt::SessionKind::GnomeWayland).c_str(), stderr);
+        if (!startedAtLogon) ShowRefusalBox();
+        return qt::kNotX11ExitCode;
+    }
+    switch (qt::gnome::PrepareExtension()) {
+        case qt::gnome::ExtensionStanding::Running:
+            break;
+        case qt::gnome::ExtensionStanding::NeedsNewLogin:
+            return RefuseOnGnome(
+                "the GNOME Shell extension was switched on for the next login; log out and in once.",
+                i18n::TextId::GnomeExtensionNewLogin, startedAtLogon);
+        case qt::gnome::ExtensionStanding::ExtensionsOff:
+            return RefuseOnGnome("GNOME Shell's extensions are switched off (disable-user-extensions).",
+                                 i18n::TextId::GnomeExtensionsOff, startedAtLogon);
+        case qt::gnome::ExtensionStanding::Broken:
+            return RefuseOnGnome("GNOME Shell could not load the program's extension.",
+                                 i18n::TextId::GnomeExtensionBroken, startedAtLogon);
+        case qt::gnome::ExtensionStanding::ShellNotAnswering:
+            std::fputs(qt::NotX11Message(qt::SessionKind::GnomeWayland).c_str(), stderr);
+            if (!startedAtLogon) ShowRefusalBox();
+            return qt::kNotX11ExitCode;
+    }
+    // Published on the bus as part of being the one copy (HelperPlatform::AcquireSingleInstance).
+    qt::HelperReports reports(QStringLiteral("org.gnome.Shell"));
+    qt::gnome::MarkerChannel marker;
+    marker.Publish();
+    // The extension follows the keys as they change (WantedKeysChanged).
+    qt::HelperPlatform system(display, EnvironmentValue("WAYLAND_DISPLAY"), sessionBus, reports, {});
+    qt::QtToolkit toolkit;
+    toolkit.UseMarkerPeers([&marker, &reports](qt::QtToolkit& owner, forms::Form& form) {
+        return std::make_unique<qt::gnome::ShellMarkerPeer>(owner, marker, form,
+                                                            [&reports] { return reports.Outputs(); });
+    });
+    // Where no tray shows the program's icon, the extension shows it in the top bar.
+    qt::gnome::TopBarDoor door([&toolkit] { return toolkit.TrayMenu(); }, toolkit.Doors());
+    door.Publish();
+    toolkit.SetSessionAway(system.SessionAway());
+    system.OnSessionAwayChanged([&toolkit](bool away) { toolkit.SetSessionAway(away); });
+    qt::ReleaseStartupMemorySoon();
+    return RunQuillmark(toolkit, system);
+}
+
 // The sessions the program runs in, each with what makes its platform and its marker. A session that
 // needs the session bus (its helper reports over it) waits for a silent one; the others keep a silent
 // bus from Qt, and only their screen-saver watch waits for it.
@@ -131,6 +194,7 @@ struct Session {
 constexpr Session kSessions[] = {
     {qt::SessionKind::X11, RunOnX11, false},
     {qt::SessionKind::KdeWayland, RunOnKWin, true},
+    {qt::SessionKind::GnomeWayland, RunOnGnome, true},
 };
 
 const Session* FindSession(qt::SessionKind kind) {
@@ -147,7 +211,9 @@ int main(int argc, char** argv) {
     qt::SessionManagerKeptOut sessionManagerKeptOut;
     qt::SessionKind session = qt::DetectSession([](const char* name) { return std::getenv(name); },
                                                 [] { return qt::X11DisplayAnswers(nullptr); });
-    if (session == qt::SessionKind::KdeWayland && !qt::X11DisplayAnswers(nullptr)) {
+    const bool helperSession =
+        session == qt::SessionKind::KdeWayland || session == qt::SessionKind::GnomeWayland;
+    if (helperSession && !qt::X11DisplayAnswers(nullptr)) {
         std::fputs(qt::NotX11Message(session).c_str(), stderr);
         return qt::kNotX11ExitCode;
     }

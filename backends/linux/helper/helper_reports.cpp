@@ -14,6 +14,7 @@ HelperReports::HelperReports(const QString& compositorService)
     QObject::connect(&compositorWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
                      [this](const QString&, const QString&, const QString& newOwner) {
                          callers_.CompositorOwner(newOwner.toStdString());
+                         ForgetReports();
                      });
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface())
@@ -99,6 +100,17 @@ QString HelperReports::WantedKeys() {
 QString HelperReports::KeyTitle(const QString& key) {
     if (!CallerAccepted()) return {};
     return keyTitlePrefix_ + QStringLiteral(": ") + key;
+}
+
+void HelperReports::Goodbye() {
+    if (CallerAccepted()) ForgetReports();
+}
+
+void HelperReports::ForgetReports() {
+    pointer_.reset();
+    outputs_.clear();
+    motion_ = false;
+    pressed_ = {};
 }
 
 void HelperReports::SetWanted(platform::KeySet keys) {

@@ -61,6 +61,9 @@ class HelperReports final : public QObject, protected QDBusContext {
     void OutputsChanged(const QString& rects);
     QString WantedKeys();
     QString KeyTitle(const QString& key);
+    // The helper stops (a GNOME Shell extension disabled for the lock screen): nothing can be seen
+    // until it reports again.
+    void Goodbye();
 
   Q_SIGNALS:
     void WantedKeysChanged(const QString& keys);
@@ -69,6 +72,8 @@ class HelperReports final : public QObject, protected QDBusContext {
     // A call from anyone but the greeted compositor is answered with an error and not carried out.
     bool CallerAccepted();
     void RefuseArguments(const char* what);
+    // What a helper reported is forgotten: it has gone, or the compositor has.
+    void ForgetReports();
 
     platform::HelperCallers callers_;
     QDBusServiceWatcher compositorWatcher_;

@@ -1,8 +1,8 @@
 #include "backends/linux/qt/marker_peer.h"
 
-#include <QPainterPath>
 #include <algorithm>
 
+#include "backends/linux/qt/marker_look.h"
 #include "backends/linux/qt/qt_toolkit.h"
 #include "backends/linux/wayland/output_rules.h"
 
@@ -99,24 +99,8 @@ void MarkerPeer::Show(bool repaint) {
     surface_->Update(size, placement->margin, repaint);
 }
 
-// What X11 shows of the marker: the ellipse, filled with the form's colour unless that is black, and
-// the visible controls inside it. Nothing while the form is hidden or the session is away.
 void MarkerPeer::Paint(QPainter& painter, forms::Size size) const {
-    if (!form_.Visible() || toolkit_.SessionAway()) return;
-    const forms::Size shape = ellipse_.value_or(size);
-    QPainterPath outline;
-    if (ellipse_) {
-        outline.addEllipse(QRectF(0, 0, shape.width, shape.height));
-    } else {
-        outline.addRect(QRectF(0, 0, shape.width, shape.height));
-    }
-    painter.setClipPath(outline);
-    const forms::Color color = form_.BackColor();
-    if (color != forms::clBlack) {
-        painter.fillRect(QRectF(0, 0, size.width, size.height),
-                         QColor(forms::RedOf(color), forms::GreenOf(color), forms::BlueOf(color)));
-    }
-    canvas_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    PaintMarkerLook(painter, form_, *canvas_, ellipse_, size, toolkit_.SessionAway());
 }
 
 }  // namespace qt::wayland

@@ -23,6 +23,7 @@ QtToolkit::QtToolkit() {
 QtToolkit::~QtToolkit() = default;
 
 std::unique_ptr<forms::FormPeer> QtToolkit::CreateFormPeer(forms::Form& form) {
+    if (markerPeers_ && form.Kind() == forms::FormKind::Marker) return markerPeers_(*this, form);
     if (layerShell_ && form.Kind() == forms::FormKind::Marker) {
         if (auto marker = wayland::MarkerPeer::Create(*this, *layerShell_, form)) return marker;
     }
@@ -91,6 +92,10 @@ void QtToolkit::SetSessionAway(bool away) {
 
 void QtToolkit::RemoveMenu(PopupMenuPeer& menu) {
     menus_.erase(std::remove(menus_.begin(), menus_.end(), &menu), menus_.end());
+}
+
+QMenu* QtToolkit::TrayMenu() const {
+    return menus_.empty() ? nullptr : &menus_.front()->Menu();
 }
 
 QMenu* QtToolkit::MenuOwnedBy(const forms::Form& form) const {

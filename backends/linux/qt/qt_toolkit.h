@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ class QtToolkit final : public forms::Toolkit {
     // connection (which must outlive the toolkit's forms) instead of a Qt window. Where the compositor
     // offers no layer shell, the marker stays a Qt window.
     void UseLayerShellMarker(wayland::Connection* connection) { layerShell_ = connection; }
+    // Where something else shows the marker (a compositor's own helper), its peer comes from here.
+    using MarkerPeerFactory = std::function<std::unique_ptr<forms::FormPeer>(QtToolkit&, forms::Form&)>;
+    void UseMarkerPeers(MarkerPeerFactory factory) { markerPeers_ = std::move(factory); }
 
     // For the peers.
     FormWidget& WidgetOf(const forms::Form& form) const;
@@ -73,6 +77,8 @@ class QtToolkit final : public forms::Toolkit {
     void SetSessionAway(bool away);
     // The popup menu a form owns, shown as its tray icon's context menu; null when it has none.
     QMenu* MenuOwnedBy(const forms::Form& form) const;
+    // The tray icon's menu: the program's one popup menu; null before it is made.
+    QMenu* TrayMenu() const;
     PopupMenuPeer* MenuPeerOwnedBy(const forms::Form& form) const;
     // Which door the tray icon takes, followed on the session bus and the X display; made on first use.
     DoorWatch& Doors();
@@ -81,6 +87,7 @@ class QtToolkit final : public forms::Toolkit {
     // The form of ours the user works in, as the parent of a box; null when none is.
     QWidget* BoxParent() const;
 
+    MarkerPeerFactory markerPeers_;
     std::vector<FormWidget*> forms_;
     std::vector<ChildHost*> hosts_;
     wayland::Connection* layerShell_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace qt {
 
@@ -11,6 +12,9 @@ enum class SessionKind {
     // Plasma on Wayland by its environment (XDG_CURRENT_DESKTOP names KDE): the program works there
     // once KWin answers on the session bus and Xwayland's display answers.
     KdeWayland,
+    // GNOME on Wayland (XDG_CURRENT_DESKTOP names GNOME, as "GNOME" or "ubuntu:GNOME"): the program
+    // works there through its GNOME Shell extension once GNOME Shell and Xwayland's display answer.
+    GnomeWayland,
     Wayland,    // an X display may answer (XWayland), but it sees the pointer only over X windows
     NoDisplay,  // no X server answers
 };
@@ -20,10 +24,13 @@ enum class SessionKind {
 SessionKind DetectSession(const std::function<const char*(const char*)>& environment,
                           const std::function<bool()>& x11Answers);
 
-// Whether a desktop list as in XDG_CURRENT_DESKTOP ("KDE", "ubuntu:GNOME") names KDE.
-bool DesktopListNamesKde(const char* desktops);
+// Whether a desktop list as in XDG_CURRENT_DESKTOP ("KDE", "ubuntu:GNOME") names the desktop.
+bool DesktopListNames(const char* desktops, std::string_view desktop);
+inline bool DesktopListNamesKde(const char* desktops) {
+    return DesktopListNames(desktops, "KDE");
+}
 
-// The exit code when the session is neither X11 nor Plasma on Wayland, and the line printed on
+// The exit code when the session is neither X11 nor Plasma or GNOME on Wayland, and the line printed on
 // standard error then (English in every language; the box shows the catalogue's NeedsX11Session).
 inline constexpr int kNotX11ExitCode = 2;
 std::string NotX11Message(SessionKind kind);

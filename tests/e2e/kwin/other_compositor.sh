@@ -56,7 +56,7 @@ check "started by the user it shows its notice" wait_until 10 bash -c "DISPLAY=$
 answer_box
 rc=$(app_exit_code started 10)
 check "after OK it ends with exit code 2 (got '${rc:-still running}')" [ "${rc:-x}" = 2 ]
-check "standard error names the desktops it works on" grep -q 'needs an X11 session or a KDE Plasma Wayland session' "$KW_WORK/started.out"
+check "standard error names the desktops it works on" grep -q 'needs an X11 session or a GNOME or KDE Plasma Wayland session' "$KW_WORK/started.out"
 
 run logon weston --autostart
 rc=$(app_exit_code logon 10)

@@ -8,8 +8,9 @@
 # differs from the one here gets them installed. Needs root.
 set -uo pipefail
 ROOT=${QM_TRIXIE_ROOT:-/var/tmp/quillmark-trixie-root}
-# xfce4-panel and xfconf: a panel with a StatusNotifierItem host for the tray cases.
-PACKAGES="kwin-wayland qdbus-qt6 xwayland xfce4-panel xfconf"
+# xfce4-panel and xfconf: a panel with a StatusNotifierItem host for the tray cases; GNOME Shell 48 and
+# gjs for the GNOME cases.
+PACKAGES="kwin-wayland qdbus-qt6 xwayland xfce4-panel xfconf gnome-shell gnome-shell-common mutter-common gsettings-desktop-schemas dbus-x11 gjs"
 BASE="xvfb,xdotool,x11-apps,x11-utils,imagemagick,dbus,dbus-daemon,procps,locales,ca-certificates"
 
 mirror() {

@@ -3,7 +3,8 @@
 // "shown" once it is first drawn. It is what lies beneath the marker: its grey must show around the
 // marker's ellipse, and a click on the marker must reach it. Holding the keyboard focus, it prints
 // "key N" (the evdev key code) for every key pressed while it has it: a key the compositor gave to
-// another program instead never shows here.
+// another program instead never shows here. With --hide-cursor it hides the pointer over itself, as
+// a video player does (no cursor image: wl_pointer.set_cursor with no surface).
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -31,6 +32,7 @@ struct Target {
     double y = 0;
     bool shown = false;
     bool closed = false;
+    bool hideCursor = false;
 };
 
 void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
@@ -102,8 +104,9 @@ const xdg_toplevel_listener kToplevel = {
 
 const wl_pointer_listener kPointer = {
     .enter =
-        [](void* data, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
+        [](void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
             auto* t = static_cast<Target*>(data);
+            if (t->hideCursor) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
             t->x = wl_fixed_to_double(x);
             t->y = wl_fixed_to_double(y);
         },
@@ -146,13 +149,14 @@ const wl_keyboard_listener kKeyboard = {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fputs("click_target: no Wayland compositor\n", stderr);
         return 2;
     }
     Target target;
+    target.hideCursor = argc > 1 && std::strcmp(argv[1], "--hide-cursor") == 0;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistry, &target);
     wl_display_roundtrip(display);

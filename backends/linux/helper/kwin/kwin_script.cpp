@@ -8,6 +8,8 @@
 #include <QThread>
 #include <cstdio>
 
+#include "backends/linux/bus/bus_names.h"
+
 namespace qt {
 
 namespace {
@@ -194,15 +196,7 @@ QString KWinScript::FindScript(const QString& programPath) {
 }
 
 bool KWinOnSessionBus(int waitMs) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) return false;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (bus.interface()->isServiceRegistered(kKWinService)) return true;
-        if (waited.elapsed() >= waitMs) return false;
-        QThread::msleep(200);
-    }
+    return NameOnSessionBus(kKWinService, waitMs);
 }
 
 }  // namespace qt
