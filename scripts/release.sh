@@ -55,7 +55,10 @@ quiet() {
 release_deb() {
     echo "release: building the Linux edition"
     quiet release-configure-linux.log cmake --preset linux
-    quiet release-build-linux.log cmake --build --preset linux -j2 --target quillmark quillmark_docs
+    # What the package installs: the program, its documents and the GNOME Shell extension (made at build
+    # time; the KWin script is written when CMake configures).
+    quiet release-build-linux.log cmake --build --preset linux -j2 --target quillmark quillmark_docs \
+        quillmark_gnome_extension
     local work
     work=$(mktemp -d)
     quiet release-cpack.log cpack --config build/linux/CPackConfig.cmake -B "$work" || { rm -rf "$work"; return 1; }
