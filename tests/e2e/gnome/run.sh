@@ -32,8 +32,16 @@ need() {
 click_target=$root/build/linux/tests/e2e/wayland/quillmark_click_target
 
 # in_namespace COMMAND... : runs it with a /tmp and a network of its own (X sockets, abstract ones too).
+# A checkout that lies under /tmp is bound back into the new /tmp, so that the cases can still be read.
 in_namespace() {
-    unshare -n -m -- bash -c 'mount --make-rprivate / && mount -t tmpfs tmpfs /tmp && exec "$@"' in_namespace "$@"
+    unshare -n -m -- bash -c '
+        mount --make-rprivate / || exit 1
+        root=$1 outer=/run/quillmark-e2e-gnome-outer-tmp
+        shift
+        case $root in /tmp/*) mkdir -p "$outer" && mount --bind /tmp "$outer" || exit 1 ;; esac
+        mount -t tmpfs tmpfs /tmp || exit 1
+        case $root in /tmp/*) mkdir -p "$root" && mount --bind "$outer${root#/tmp}" "$root" || exit 1 ;; esac
+        exec "$@"' in_namespace "$root" "$@"
 }
 
 run_host() {
