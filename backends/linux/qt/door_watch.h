@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -29,13 +30,17 @@ class DoorWatch {
 
   private:
     void WatcherChanged(bool onBus);
-    void TrayChanged();
+    void Settled();
     void Tell();
 
     QDBusServiceWatcher busWatch_;
     bool watcherOnBus_ = false;
     TraySelectionWatch tray_;
     Door told_ = Door::None;  // the door last told to the listeners
+    bool watcherChanged_ = false;
+    // A panel that ends takes its watcher and its tray away one after the other: the door is decided
+    // once both have settled, not in between, where the icon would dock in a tray that is going.
+    QTimer settle_;
     std::map<int, std::function<void(Door door)>> listeners_;
     int nextKey_ = 0;
 };
