@@ -35,6 +35,9 @@ for p in "${packages[@]}" "${lean_packages[@]}"; do
     [ "$status" = installed ] && continue
     if [[ " ${lean_packages[*]} " == *" $p "* ]]; then lean_missing+=("$p"); else missing+=("$p"); fi
 done
+# ESLint for the GNOME Shell extension comes from the npm registry: npm from Debian where no npm is
+# there already (a Node.js from elsewhere brings its own).
+command -v npm >/dev/null || missing+=(npm)
 missing_all=("${missing[@]}" "${lean_missing[@]}")
 
 sudo_cmd=()
